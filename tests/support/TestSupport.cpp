@@ -1,0 +1,1 @@
+// Shared helpers of the test suites live in TestSupport.h/.cpp.
