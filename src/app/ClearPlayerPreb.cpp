@@ -1,0 +1,11 @@
+#include "app/ClearPlayerPreb.h"
+
+#include "engine/core/Log.h"
+
+namespace scrivel {
+
+void ClearPlayerPreb::Start() {
+    engine::Log::Info("ClearPlayerPreb: delete all preferences");
+}
+
+}  // namespace scrivel
