@@ -54,6 +54,7 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& us) {
     state.counters["p50_us"] = at(0.50);
     state.counters["p90_us"] = at(0.90);
     state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);
     state.counters["max_us"] = us.back();
 }
 

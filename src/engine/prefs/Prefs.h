@@ -19,7 +19,8 @@ namespace engine {
 //
 // A key holds one value of one type; writing a key of the other type replaces it. Reading a key
 // as the wrong type yields the default and a warning. Failures never throw: getters fall back to
-// the default, setters return false, and both write an error line. Main thread only.
+// the default, setters return false, and both write an error line. Main thread only; a forked
+// child opens its own store rather than using its parent's.
 class Prefs {
 public:
     Prefs() = default;
