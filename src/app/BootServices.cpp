@@ -1,5 +1,6 @@
 #include "app/BootServices.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -26,7 +27,7 @@ void BootServices::ScheduleNotification(int timeFromNow, const std::string& aler
 void BootServices::FlushTrackLog() {}
 
 std::string BootServices::Term(const std::string& key) {
-    return key;
+    return engine::Engine::Get().localization().GetTerm(key);
 }
 
 }  // namespace scrivel

@@ -199,6 +199,10 @@ int GameApp::Run(const LaunchOptions& o) {
                             ? static_cast<float>(settings.GetDouble("physics.fixedStep", 0.02))
                             : 0.02f;
     engine::Engine eng(eo, settings);
+    if (!eng.prefsReady()) {
+        engine::Log::Error("the preference store in " + dataDir + " cannot be opened; stopping");
+        return 3;
+    }
     engine::Log::Info(std::string("scrivel ") + SCRIVEL_VERSION + (headless ? " headless" : " windowed") +
                       ", data " + dataDir + ", resources " + resources);
     RegisterAllComponents(eng.registry());

@@ -26,6 +26,7 @@ int LoadingScene::QualityForMemory(int m) {
 
 void LoadingScene::OnEnterGameScene() {
     engine::Log::Info("LoadingScene.OnEnterGameScene");
+    engine::Engine::Get().localization().SetLanguage("Chinese");
     engine::QualitySettings::SetLevel(QualityForMemory(engine::SystemInfo::MemoryMb()), true);
     LogicMan::Instance()->StartGame();
     engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");
