@@ -4,6 +4,7 @@
 #include "app/GamePrepare.h"
 #include "app/LoadingResourcesScene.h"
 #include "app/LoadingScene.h"
+#include "run/RunComponents.h"
 
 namespace scrivel {
 
@@ -12,6 +13,7 @@ void RegisterAllComponents(engine::ComponentRegistry& r) {
     r.Register<LoadingScene>("LoadingScene");
     r.Register<LoadingResourcesScene>("LoadingResourcesScene");
     r.Register<ClearPlayerPreb>("ClearPlayerPreb");
+    RegisterRunComponents(r);
 }
 
 }  // namespace scrivel

@@ -1,0 +1,107 @@
+#include "run/RunHooks.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "run/RunOutcome.h"
+
+namespace scrivel {
+namespace {
+std::unique_ptr<RunHooks>& Slot() {
+    static std::unique_ptr<RunHooks> hooks;
+    return hooks;
+}
+}  // namespace
+
+RunHooks& RunHooks::Get() {
+    auto& s = Slot();
+    if (!s) s = std::make_unique<RunHooks>();
+    return *s;
+}
+
+void RunHooks::Set(std::unique_ptr<RunHooks> hooks) {
+    Slot() = std::move(hooks);
+}
+
+RunLevelConfig RunHooks::GetLevelConfig(int level) {
+    const int max = GetMaxLevel();
+    RunLevelConfig c;
+    c.id = level < 1 ? 1 : (max > 0 && level > max ? max : level);
+    return c;
+}
+
+int RunHooks::GetMaxLevel() {
+    if (maxLevel_ > 0) return maxLevel_;
+    // As many rows as there are level templates.
+    if (!engine::Engine::Exists()) return 1;
+    auto& res = engine::Engine::Get().resources();
+    int n = 0;
+    while (n < 10000 && res.Exists(GamePrefix() + "Prefabs/Levels/Level " + std::to_string(n + 1))) ++n;
+    maxLevel_ = n > 0 ? n : 1;
+    return maxLevel_;
+}
+
+void RunHooks::TrackEvent(const std::string& name, const Params& params) {
+    std::string line = "analytics " + ScenePrefix() + name + " {";
+    for (std::size_t i = 0; i < params.size(); ++i)
+        line += (i ? "," : "") + std::string("\"") + params[i].first + "\":\"" + params[i].second + "\"";
+    engine::Log::Info(line + "}");
+}
+
+void RunHooks::ShowBannerAd(const std::string& where) {
+    engine::Log::Info("ads: banner at " + where);
+}
+
+bool RunHooks::ShowInterstitial(int place, std::function<void()>) {
+    engine::Log::Info("ads: no interstitial for place " + std::to_string(place));
+    return false;
+}
+
+void RunHooks::ShowResult(bool win, int levelId, int gold, float multi, std::function<void(bool)>) {
+    engine::Log::Info(std::string("result: ") + (win ? "win" : "lose") + " level " + std::to_string(levelId) +
+                      ", diamonds " + std::to_string(gold) + ", multiplier " +
+                      std::to_string(static_cast<int>(multi)) + "; next run");
+    RunOutcome::Instance()->CheckAndEnterGameScene();
+}
+
+void RunHooks::ShowNotice(const std::string& text, std::function<void()> onYes) {
+    engine::Log::Info("notice: " + text);
+    if (onYes) onYes();
+}
+
+void RunHooks::CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> result) {
+    engine::Log::Info("reward video " + rewardName + ": none available");
+    if (result) result(false);
+}
+
+bool RunHooks::LaunchAppReview() {
+    engine::Log::Info("review: asked");
+    return true;
+}
+
+void RunHooks::RegisterNotification() {
+    engine::Log::Info("notifications: registered");
+}
+
+void RunHooks::OpenSettings() {
+    engine::Log::Info("dialog: settings");
+}
+
+void RunHooks::OpenSkinStore() {
+    engine::Log::Info("dialog: skin store");
+}
+
+void RunHooks::OpenDebug() {
+    engine::Log::Info("dialog: debug");
+}
+
+void RunHooks::DeleteAllPrefs() {
+    if (engine::Engine::Exists()) engine::Engine::Get().prefs().DeleteAll();
+}
+
+void RunHooks::PlayEffect(const std::string& key, float pitch) {
+    (void)pitch;
+    if (played_.size() >= 256) played_.erase(played_.begin(), played_.begin() + 128);
+    played_.push_back(key);
+}
+
+}  // namespace scrivel
