@@ -1,0 +1,14 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace scrivel {
+
+// The unit suffixes on their own, for code that only needs the names.
+class Unit {
+public:
+    static constexpr std::array<std::string_view, 5> UNIT_NAME{"", "K", "M", "B", "T"};
+};
+
+}  // namespace scrivel
