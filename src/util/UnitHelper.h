@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/SceneSingleton.h"
+
 namespace scrivel {
 
 // Large numbers as short texts with unit suffixes: K, M, B, T, then AA, AB, … ZZ, AAA, …
-class UnitHelper {
+class UnitHelper : public SceneSingleton<UnitHelper> {
 public:
     static constexpr std::array<std::string_view, 5> UNIT_NAME{"", "K", "M", "B", "T"};
 

@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 
+#include "engine/core/Engine.h"
 #include "util/UnitHelper.h"
 
 namespace scrivel {
@@ -31,7 +32,11 @@ State& S() {
     return state;
 }
 
-int DefaultNativeInt(const std::string&) {
+int DefaultNativeInt(const std::string& method) {
+    if (!engine::Engine::Exists()) return 0;
+    const engine::Settings& settings = engine::Engine::Get().settings();
+    if (method == "isPad") return settings.GetBool("device.isPad") ? 1 : 0;
+    if (method == "isNotchScreen") return settings.GetBool("device.isNotch") ? 1 : 0;
     return 0;
 }
 
@@ -40,7 +45,7 @@ std::string DefaultNativeString(const std::string& method) {
     return "";
 }
 
-int DefaultSystemMemoryMb() {
+int MachineMemoryMb() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return 4096;
@@ -48,8 +53,16 @@ int DefaultSystemMemoryMb() {
     return mb > INT_MAX ? INT_MAX : static_cast<int>(mb);
 }
 
-Utils::Size DefaultScreenPixels() {
-    return {720, 1280};
+int DefaultSystemMemoryMb() {
+    if (!engine::Engine::Exists()) return MachineMemoryMb();
+    return engine::Engine::Get().settings().GetInt("device.memoryMb", MachineMemoryMb());
+}
+
+glm::vec2 DefaultScreenPixels() {
+    if (!engine::Engine::Exists()) return {720, 1280};
+    const engine::Settings& settings = engine::Engine::Get().settings();
+    return {static_cast<float>(settings.GetInt("window.width", 720)),
+            static_cast<float>(settings.GetInt("window.height", 1280))};
 }
 
 std::string DefaultGamePrefix() {
@@ -66,7 +79,9 @@ std::shared_ptr<const void> NoSprite(const std::shared_ptr<const void>&, const s
 
 int DefaultRandomRange(int lo, int hi) {
     if (hi <= lo) return lo;
-    return std::uniform_int_distribution<int>(lo, hi - 1)(S().random);
+    std::uniform_int_distribution<int> pick(lo, hi - 1);
+    // The engine's generator keeps headless runs repeatable from their seed.
+    return engine::Engine::Exists() ? pick(engine::Engine::Get().random()) : pick(S().random);
 }
 
 template <class F>
@@ -80,7 +95,7 @@ void Utils::SetBackend(Backend backend) {
     Fill(backend.nativeInt, std::function<int(const std::string&)>(DefaultNativeInt));
     Fill(backend.nativeString, std::function<std::string(const std::string&)>(DefaultNativeString));
     Fill(backend.systemMemoryMb, std::function<int()>(DefaultSystemMemoryMb));
-    Fill(backend.screenPixels, std::function<Size()>(DefaultScreenPixels));
+    Fill(backend.screenPixels, std::function<glm::vec2()>(DefaultScreenPixels));
     Fill(backend.gamePrefix, std::function<std::string()>(DefaultGamePrefix));
     Fill(backend.loadAtlas, decltype(backend.loadAtlas)(NoAtlas));
     Fill(backend.findSprite, decltype(backend.findSprite)(NoSprite));
@@ -188,15 +203,55 @@ bool Utils::IsLowDevice() {
     return GetSystemMemoryMb() < 4000;
 }
 
-Utils::Size Utils::GetScreenSize() {
-    const Size screen = B().screenPixels();
-    if (!(screen.width > 0) || !(screen.height > 0)) {
-        engine::Log::Error("Utils.GetScreenSize: bad screen size " + std::to_string(screen.width) + " x " +
-                           std::to_string(screen.height) + ", using 720 x 1280");
+glm::vec2 Utils::GetScreenSize() {
+    const glm::vec2 screen = B().screenPixels();
+    if (!(screen.x > 0) || !(screen.y > 0)) {
+        engine::Log::Error("Utils.GetScreenSize: bad screen size " + std::to_string(screen.x) + " x " +
+                           std::to_string(screen.y) + ", using 720 x 1280");
         return {720, 1280};
     }
-    const float scale = 720.0f / screen.width;
-    return {scale * screen.width, scale * screen.height};
+    const float scale = 720.0f / screen.x;
+    return {scale * screen.x, scale * screen.y};
+}
+
+// ---- Memory ----
+
+void Utils::DoGC(bool clearTween) {
+    if (!engine::Engine::Exists()) {
+        engine::Log::Warning("Utils.DoGC: no engine running");
+        return;
+    }
+    engine::Engine& e = engine::Engine::Get();
+    if (clearTween) e.tweens().KillAll();
+    // Objects are freed at the end of their frame and everything else by ownership, so releasing the
+    // cached resources is the whole collection.
+    const int released = e.resources().UnloadUnused();
+    engine::Log::Info("Utils.DoGC: released " + std::to_string(released) + " resources");
+}
+
+// ---- Scene tree ----
+
+void Utils::WalkNode(engine::Transform* node, const std::function<void(engine::Transform*)>& findAction) {
+    if (node == nullptr || !findAction) return;
+    // Walk a snapshot of handles so the action may destroy or re-parent nodes under our feet.
+    std::vector<engine::Ref<engine::Transform>> children(node->children().begin(), node->children().end());
+    for (const auto& ref : children) {
+        // Skip children destroyed or moved elsewhere since the snapshot; a moved node is met where it
+        // now lives, if that is still ahead in the walk.
+        engine::Transform* child = ref.get();
+        if (child == nullptr || child->parent() != node) continue;
+        findAction(child);
+        if (engine::Transform* still = ref.get()) WalkNode(still, findAction);
+    }
+}
+
+engine::Transform* Utils::FindChild(engine::Transform* fatherTrans, std::string_view tagName) {
+    if (fatherTrans == nullptr || tagName.empty()) return nullptr;
+    if (fatherTrans->gameObject().CompareTag(tagName)) return fatherTrans;
+    for (engine::Transform* child : fatherTrans->children()) {
+        if (engine::Transform* hit = FindChild(child, tagName)) return hit;
+    }
+    return nullptr;
 }
 
 // ---- Text ----

@@ -3,22 +3,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/SceneSingleton.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "util/GameClock.h"
 
 namespace scrivel {
 
 // The helpers the whole game shares: the one time base, sprite lookup, device queries, number and
-// clock texts, list shuffling.
+// clock texts, scene-tree walks, list shuffling. Every helper is static; the singleton object exists
+// only so the manager can be found like the others.
 //
 // Time base: every time stamp is a 64-bit count of milliseconds on the device's local wall clock since
 // 1970-01-01 00:00:00, with no time-zone conversion; "now" comes from GameClock so tests can move it.
-class Utils {
+class Utils : public SceneSingleton<Utils> {
 public:
     // A sprite found in an atlas. `frame` is the renderer's own handle (it keeps its atlas alive);
     // an empty `frame` means no sprite.
@@ -29,21 +34,18 @@ public:
         explicit operator bool() const { return frame != nullptr; }
     };
 
-    struct Size {
-        float width = 0;
-        float height = 0;
-    };
-
     // Everything the helpers read from outside: the native SDK's device answers, the system memory, the
     // screen, the title's resource prefix, the sprite atlases and the random generator. A member left
-    // empty falls back to the desktop default (no atlases, not a pad, no notch, the build's version,
-    // the machine's memory, a 720 x 1280 screen, the "Scrivel/" prefix, a seeded Mersenne twister).
+    // empty falls back to the desktop default: the engine settings "device.isPad", "device.isNotch",
+    // "device.memoryMb" and "window.width" / "window.height", the build's version, the "Scrivel/"
+    // prefix, no atlases, the engine's seeded generator. Without a running engine: not a pad, no
+    // notch, the machine's memory, 720 x 1280, a randomly seeded generator.
     struct Backend {
         // Static query of the native SDK returning an int / a string, e.g. nativeInt("isPad").
         std::function<int(const std::string& method)> nativeInt;
         std::function<std::string(const std::string& method)> nativeString;
         std::function<int()> systemMemoryMb;
-        std::function<Size()> screenPixels;
+        std::function<glm::vec2()> screenPixels;
         std::function<std::string()> gamePrefix;
         // Loads the atlas at a resource path; nullptr when there is none.
         std::function<std::shared_ptr<const void>(const std::string& path)> loadAtlas;
@@ -111,7 +113,23 @@ public:
     // Below 4000 MB of system memory.
     static bool IsLowDevice();
     // The screen scaled to a reference width of 720.
-    static Size GetScreenSize();
+    static glm::vec2 GetScreenSize();
+
+    // ---- Memory ----
+
+    // Kills every running tween (unless `clearTween` is false), then releases the resources that
+    // nothing references any more.
+    static void DoGC(bool clearTween = true);
+
+    // ---- Scene tree ----
+
+    // Calls `findAction` on every descendant of `node` (not `node` itself), depth first in child order,
+    // each child before its own children. The action may destroy or move nodes: a node destroyed before
+    // it is reached is skipped, and a moved node is visited where it then lives.
+    static void WalkNode(engine::Transform* node, const std::function<void(engine::Transform*)>& findAction);
+    // `fatherTrans` itself when its object carries `tagName`, else the first match among its
+    // descendants, depth first in child order. Nothing for an empty tag.
+    static engine::Transform* FindChild(engine::Transform* fatherTrans, std::string_view tagName);
 
     // ---- Text ----
 

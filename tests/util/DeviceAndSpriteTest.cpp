@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/TestSupport.h"
 #include "engine/core/Log.h"
 #include "util/Utils.h"
 
@@ -44,12 +45,27 @@ TEST_F(UtilsBackend, DeviceQueriesReadTheNativeAnswers) {
     EXPECT_EQ(Utils::GetVersion(), "2.7.1");
 }
 
-TEST_F(UtilsBackend, DesktopDefaults) {
+TEST_F(UtilsBackend, DesktopDefaultsComeFromTheEngineSettings) {
     Utils::ResetBackend();
-    EXPECT_FALSE(Utils::IsPad());
-    EXPECT_FALSE(Utils::IsNotchScreen());
-    EXPECT_EQ(Utils::GetVersion(), SCRIVEL_VERSION);
-    EXPECT_GT(Utils::GetSystemMemoryMb(), 0);
+    {
+        testing_support::EngineFixture fx;  // stock settings: a 4096 MB phone, no pad, no notch
+        EXPECT_FALSE(Utils::IsPad());
+        EXPECT_FALSE(Utils::IsNotchScreen());
+        EXPECT_FALSE(Utils::IsLowDevice());
+        EXPECT_EQ(Utils::GetVersion(), SCRIVEL_VERSION);
+    }
+    engine::Settings settings;
+    settings.Set("device.isPad", true);
+    settings.Set("device.isNotch", true);
+    settings.Set("device.memoryMb", 3000);
+    settings.Set("window.width", 1080);
+    settings.Set("window.height", 1920);
+    testing_support::EngineFixture fx(settings);
+    EXPECT_TRUE(Utils::IsPad());
+    EXPECT_TRUE(Utils::IsNotchScreen());
+    EXPECT_EQ(Utils::GetSystemMemoryMb(), 3000);
+    EXPECT_TRUE(Utils::IsLowDevice());
+    EXPECT_FLOAT_EQ(Utils::GetScreenSize().y, 1280);
 }
 
 TEST_F(UtilsBackend, LowDeviceBelow4000Mb) {
@@ -64,25 +80,25 @@ TEST_F(UtilsBackend, LowDeviceBelow4000Mb) {
 
 TEST_F(UtilsBackend, ScreenSizeAtReferenceWidth) {
     struct Case {
-        Utils::Size pixels, expected;
+        glm::vec2 pixels, expected;
     };
     for (const Case c : {Case{{1080, 1920}, {720, 1280}}, Case{{1536, 2048}, {720, 960}},
                          Case{{720, 1560}, {720, 1560}}, Case{{1170, 2532}, {720, 720.0f / 1170 * 2532}}}) {
         Utils::Backend b;
         b.screenPixels = [c] { return c.pixels; };
         Utils::SetBackend(b);
-        const Utils::Size s = Utils::GetScreenSize();
-        EXPECT_FLOAT_EQ(s.width, c.expected.width);
-        EXPECT_FLOAT_EQ(s.height, c.expected.height);
+        const glm::vec2 s = Utils::GetScreenSize();
+        EXPECT_FLOAT_EQ(s.x, c.expected.x);
+        EXPECT_FLOAT_EQ(s.y, c.expected.y);
     }
 
     engine::LogCapture cap;
     Utils::Backend b;
-    b.screenPixels = [] { return Utils::Size{0, 0}; };
+    b.screenPixels = [] { return glm::vec2{0, 0}; };
     Utils::SetBackend(b);
-    const Utils::Size s = Utils::GetScreenSize();
-    EXPECT_EQ(s.width, 720);
-    EXPECT_EQ(s.height, 1280);
+    const glm::vec2 s = Utils::GetScreenSize();
+    EXPECT_EQ(s.x, 720);
+    EXPECT_EQ(s.y, 1280);
     EXPECT_EQ(cap.Count("bad screen size"), 1);
 }
 
