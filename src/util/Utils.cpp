@@ -11,6 +11,7 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SystemInfo.h"
 #include "util/UnitHelper.h"
 
 namespace scrivel {
@@ -54,8 +55,7 @@ int MachineMemoryMb() {
 }
 
 int DefaultSystemMemoryMb() {
-    if (!engine::Engine::Exists()) return MachineMemoryMb();
-    return engine::Engine::Get().settings().GetInt("device.memoryMb", MachineMemoryMb());
+    return engine::Engine::Exists() ? engine::SystemInfo::MemoryMb() : MachineMemoryMb();
 }
 
 glm::vec2 DefaultScreenPixels() {
