@@ -121,6 +121,10 @@ const Utils::Backend& B() {
 
 }  // namespace
 
+const Utils::Backend& Utils::CurrentBackend() {
+    return B();
+}
+
 // ---- Time ----
 
 int64_t Utils::GetTotalMillionSeconds(LocalDateTime time) {

@@ -58,6 +58,8 @@ public:
     };
 
     static void SetBackend(Backend backend);
+    // What is in use now (defaults filled in); copy, change a member and set it back to wire one piece.
+    static const Backend& CurrentBackend();
     // Desktop defaults again, and the sprite caches emptied.
     static void ResetBackend();
 

@@ -39,10 +39,13 @@ TEST_F(UtilsBackend, DeviceQueriesReadTheNativeAnswers) {
         EXPECT_EQ(asked, (std::vector<std::string>{"isPad", "isNotchScreen"}));
     }
 
-    Utils::Backend b;
+    // Wiring one piece keeps the others.
+    Utils::ResetBackend();
+    Utils::Backend b = Utils::CurrentBackend();
     b.nativeString = [](const std::string& method) { return method == "getVersion" ? "2.7.1" : "?"; };
     Utils::SetBackend(b);
     EXPECT_EQ(Utils::GetVersion(), "2.7.1");
+    EXPECT_FALSE(Utils::IsPad());
 }
 
 TEST_F(UtilsBackend, DesktopDefaultsComeFromTheEngineSettings) {
