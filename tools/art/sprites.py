@@ -208,10 +208,12 @@ def chest_shape(ids, body="#d9823b", band="#ffc42e", open_=False, purple=False):
         s += path("M18,36 Q50,26 82,36", stroke=band, stroke_width=5, fill="none")
         s += rect(12, 50, 76, 8, 3, fill=darken(body, 0.5))
         # treasure peeking out
-        _, g1 = gem(38, 46, 22, ids + "g1")
-        _, g2 = gem(62, 44, 18, ids + "g2", ["#fff0f5", "#ffb3d1", "#ff6fa8", "#e8457f", "#c32766", "#8f1548"])
-        s += circle(50, 50, 9, fill=GOLD, stroke=darken(GOLD, 0.4), stroke_width=2.5)
-        s += g1 + g2
+        _, g1 = gem(34, 38, 26, ids + "g1")
+        _, g2 = gem(66, 38, 22, ids + "g2", ["#fff0f5", "#ffb3d1", "#ff6fa8", "#e8457f", "#c32766", "#8f1548"])
+        coins = ""
+        for cx_, cy_ in ((24, 48), (38, 46), (52, 44), (64, 47), (76, 48), (46, 40)):
+            coins += ellipse(cx_, cy_, 8, 4.5, fill=GOLD, stroke=darken(GOLD, 0.4), stroke_width=1.8)
+        s += coins + g1 + g2
         s += sparkle(28, 22, 7) + sparkle(76, 18, 5) + sparkle(60, 10, 4)
     else:
         s += path("M12,44 L12,34 Q12,14 32,14 L68,14 Q88,14 88,34 L88,44 Z", fill="url(#%sl)" % ids,

@@ -333,6 +333,22 @@ def sprite_icon_wheel():
 
 # ---------------------------------------------------------------- buttons and badges
 
+def refresh_glyph(cx=50, cy=48, r=23):
+    """Circular arrow: an arc swept three hundred degrees with its head pointing into the gap."""
+    a0, a1 = math.radians(-25), math.radians(32)
+    start = (cx + r * math.cos(a0), cy + r * math.sin(a0))
+    end = (cx + r * math.cos(a1), cy + r * math.sin(a1))
+    s = path("M%g,%g A%g,%g 0 1 0 %g,%g" % (start + (r, r) + end), fill="none", stroke="#ffffff", stroke_width=9,
+             stroke_linecap="round")
+    t = (math.sin(a1), -math.cos(a1))  # direction of travel at the end of the arc
+    n = (t[1] * -1, t[0])
+    tip = (end[0] + t[0] * 13, end[1] + t[1] * 13)
+    b1 = (end[0] + n[0] * 12 - t[0] * 3, end[1] + n[1] * 12 - t[1] * 3)
+    b2 = (end[0] - n[0] * 12 - t[0] * 3, end[1] - n[1] * 12 - t[1] * 3)
+    s += path(rounded_poly_path([tip, b1, b2], 2.5), fill="#ffffff")
+    return s
+
+
 def sprite_badge_icons():
     out = []
     home = path("M22,48 L50,22 L78,48", fill="none", stroke="#ffffff", stroke_width=9, stroke_linecap="round",
@@ -353,9 +369,7 @@ def sprite_badge_icons():
     out.append(badge_button("icon_pause", 112, BLUE, pause))
     play = path(rounded_poly_path([(36, 24), (74, 47), (36, 70)], 6), fill="#ffffff")
     out.append(badge_button("icon_play", 112, GREEN, play))
-    restart = path("M70,34 A24,24 0 1 0 74,54", fill="none", stroke="#ffffff", stroke_width=9,
-                   stroke_linecap="round")
-    restart += path(rounded_poly_path([(62, 22), (82, 28), (70, 44)], 3), fill="#ffffff")
+    restart = refresh_glyph()
     out.append(badge_button("icon_restart", 112, ORANGE, restart))
     skip = (path(rounded_poly_path([(22, 26), (48, 47), (22, 68)], 4), fill="#ffffff")
             + path(rounded_poly_path([(46, 26), (72, 47), (46, 68)], 4), fill="#ffffff")
