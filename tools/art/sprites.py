@@ -268,7 +268,7 @@ def sprite_buttons():
         d, s = face(3, 3, W - 6, H - 8, 34, col, 10, "k")
         d += blur_filter("sh", 2.5)
         s = rect(5, 10, W - 10, H - 12, 34, fill="#1c2140", fill_opacity=0.22, filter="url(#sh)") + s
-        out.append(Sprite("btn_" + key, W, H, doc(W, H, s, d), (44, 50, 44, 46)))
+        out.append(Sprite("btn_" + key, W, H, doc(W, H, s, d), (44, 50, 44, 50)))
     return out
 
 

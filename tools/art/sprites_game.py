@@ -270,7 +270,7 @@ def sprite_wheel_disc():
     s = circle(c, c + 6, R, fill="#1c2140", fill_opacity=0.3, filter="url(#sh)")
     s += circle(c, c, R, fill="url(#rim)", stroke="#a8660a", stroke_width=4)
     for i, col in enumerate(WHEEL_COLOURS):
-        # sector i is centred straight up after a rotation of 60 * i degrees
+        # sector i sits 60 * i degrees clockwise from the top
         a0 = math.radians(-90 + 60 * i - 30)
         a1 = math.radians(-90 + 60 * i + 30)
         x0, y0 = c + Rin * math.cos(a0), c + Rin * math.sin(a0)
@@ -531,13 +531,14 @@ def sprite_pill():
 
 
 def sprite_bubble():
-    W, H = 160, 120
+    """Tip bubble (9-slice) and its tail, a separate sprite so stretching never widens it."""
+    W, H = 160, 110
     d = blur_filter("sh", 3)
-    s = path("M20,4 L140,4 Q156,4 156,20 L156,80 Q156,96 140,96 L92,96 L80,114 L68,96 L20,96 Q4,96 4,80 L4,20 "
-             "Q4,4 20,4 Z", fill="#1c2140", fill_opacity=0.2, filter="url(#sh)", transform="translate(0 3)")
-    s += path("M20,4 L140,4 Q156,4 156,20 L156,80 Q156,96 140,96 L92,96 L80,114 L68,96 L20,96 Q4,96 4,80 L4,20 "
-              "Q4,4 20,4 Z", fill="#ffffff")
-    return Sprite("bubble", W, H, doc(W, H, s, d), (30, 36, 30, 30))
+    s = rect(5, 8, W - 10, H - 14, 22, fill="#1c2140", fill_opacity=0.2, filter="url(#sh)")
+    s += rect(4, 4, W - 8, H - 14, 22, fill="#ffffff")
+    bubble = Sprite("bubble", W, H, doc(W, H, s, d), (34, 40, 34, 30))
+    tail = path("M0,0 L36,0 L18,22 Z", fill="#ffffff", stroke="#ffffff", stroke_width=2, stroke_linejoin="round")
+    return [bubble, Sprite("bubble_tail", 36, 24, doc(36, 24, tail))]
 
 
 def sprite_fail_pencil():
@@ -644,9 +645,9 @@ def game_sprites():
     out = [sprite_icon_coin(), sprite_diamond_2(), sprite_box_2(), sprite_key(), sprite_key_empty(),
            sprite_buff_1(), sprite_buff_2(), sprite_buff_3(), sprite_icon_14(), sprite_lock(), sprite_skin_cell(),
            sprite_wheel_disc(), sprite_wheel_pointer(), sprite_wheel_hub(), sprite_icon_wheel(), sprite_icon_video(),
-           sprite_hand(), sprite_tap_to_start(), sprite_ribbon(), sprite_bubble(), sprite_fail_pencil(),
+           sprite_hand(), sprite_tap_to_start(), sprite_ribbon(), sprite_fail_pencil(),
            sprite_help_control()]
-    out += sprite_chests() + sprite_proms() + sprite_steps() + sprite_selected() + sprite_badge_icons()
+    out += sprite_bubble() + sprite_chests() + sprite_proms() + sprite_steps() + sprite_selected() + sprite_badge_icons()
     out += sprite_arrows() + sprite_heart_warning() + sprite_effects() + sprite_pill() + slot_sprites()
     out += [guide_scene(i) for i in (1, 2, 3)]
     return out
