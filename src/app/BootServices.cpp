@@ -3,12 +3,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "platform/NativeCallBack.h"
+#include "platform/NotificationManager.h"
 #include "engine/core/World.h"
 
 namespace scrivel {
 
 void BootServices::CreateNativeCallBack(engine::World& world) {
     engine::GameObject* go = world.CreateGameObject("NativeCallBack");
+    go->AddComponent<NativeCallBack>();
     world.DontDestroyOnLoad(go);
 }
 
@@ -20,8 +23,7 @@ void BootServices::UnscheduleNotifications() {
 
 void BootServices::ScheduleNotification(int timeFromNow, const std::string& alertText,
                                         const std::string& alertAction, int badgeNumber) {
-    engine::Log::Info("ScheduleNotification " + std::to_string(timeFromNow) + " " + alertText + " " +
-                      alertAction + " " + std::to_string(badgeNumber));
+    NotificationManager::Instance()->ScheduleNotification(timeFromNow, alertText, alertAction, badgeNumber);
 }
 
 void BootServices::FlushTrackLog() {}
