@@ -1,0 +1,26 @@
+#include "app/HttpManager.h"
+
+namespace scrivel {
+
+HttpManager& HttpManager::Instance() {
+    static HttpManager instance;
+    return instance;
+}
+
+engine::HttpClient& HttpManager::client() {
+    return client_;
+}
+
+void HttpManager::DoGet(const std::string& url, Action action) {
+    httpGetUrl = url;
+    client().Get(url, std::move(action));
+}
+
+void HttpManager::DoPost(const std::string& url, const std::map<std::string, std::string>& localPs,
+                         Action action) {
+    httpGetUrl = url;
+    ps = localPs;
+    client().PostForm(url, engine::HttpClient::FormFields(localPs.begin(), localPs.end()), std::move(action));
+}
+
+}  // namespace scrivel
