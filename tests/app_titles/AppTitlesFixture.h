@@ -1,0 +1,102 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../http/TestHttpServer.h"
+#include "app/AppConstant.h"
+#include "app/AppPlayerMan.h"
+#include "app/AppsHooks.h"
+#include "app/AppsMan.h"
+#include "app/HttpManager.h"
+
+namespace test {
+
+// Fresh framework state per test, with every outside service recorded.
+class AppTitlesTest : public ::testing::Test {
+protected:
+    using AppsHooks = scrivel::AppsHooks;
+
+    struct Event {
+        std::string name;
+        AppsHooks::Params params;
+        bool operator==(const Event&) const = default;
+    };
+
+    std::vector<int> adsInits;
+    std::vector<int> adIntervals;
+    std::vector<Event> events;
+    std::vector<int> antiAliasing;
+    int logins = 0;
+    bool musicPlaying = false;
+    int musicStops = 0;
+    std::map<std::string, std::string> prefs;
+    std::map<std::string, int> intPrefs;
+
+    void SetUp() override {
+        using scrivel::AppConstant;
+        AppConstant::GamePrefix = "Inkwell/";
+        AppConstant::ScenePrefix = "Inkwell_";
+        AppConstant::CurrentGameName = "Inkwell";
+        AppConstant::DefaultAdsInterval = 30;
+        AppConstant::LongAdsInterval = 50;
+        AppConstant::IsUnion = false;
+        // Never the real address from a test: a loopback port nobody answers on.
+        AppConstant::UnionAdsUrl =
+            "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/cfg";
+        AppConstant::NoUnion = false;
+        adsInits.clear();
+        adIntervals.clear();
+        events.clear();
+        antiAliasing.clear();
+        logins = 0;
+        musicPlaying = false;
+        musicStops = 0;
+        prefs.clear();
+        intPrefs.clear();
+        scrivel::HttpManager::Instance().client().CancelAll();
+        scrivel::AppsHooks::Reset();
+        auto& h = scrivel::AppsHooks::Get();
+        h.adsInit = [this](int s) { adsInits.push_back(s); };
+        h.adsSetAdInterval = [this](int s) { adIntervals.push_back(s); };
+        h.trackLoginEvent = [this] { ++logins; };
+        h.trackEventNoPrefix = [this](const std::string& n, const AppsHooks::Params& p) {
+            events.push_back({n, p});
+        };
+        h.isMusicPlaying = [this] { return musicPlaying; };
+        h.stopAllMusic = [this] { ++musicStops; };
+        h.setAntiAliasing = [this](int s) { antiAliasing.push_back(s); };
+        h.prefsGetString = [this](const std::string& k, const std::string& d) {
+            const auto it = prefs.find(k);
+            return it == prefs.end() ? d : it->second;
+        };
+        h.prefsSetString = [this](const std::string& k, const std::string& v) { prefs[k] = v; };
+        h.prefsSetInt = [this](const std::string& k, int v) { intPrefs[k] = v; };
+        scrivel::AppPlayerMan::Instance() = scrivel::AppPlayerMan{};
+        scrivel::AppsMan::Instance() = scrivel::AppsMan{};
+    }
+
+    void TearDown() override {
+        scrivel::HttpManager::Instance().client().CancelAll();
+        scrivel::AppsHooks::Reset();
+    }
+
+    // Runs frames until the condition holds (false after the deadline).
+    static bool FramesUntil(const std::function<bool()>& done,
+                            std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            scrivel::HttpManager::Instance().client().Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+};
+
+}  // namespace test
