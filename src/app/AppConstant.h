@@ -13,7 +13,7 @@ struct AppConstant {
     // Setting keys and the values used when the settings do not name them.
     static constexpr const char* kConfigUrlSetting = "server.configUrl";
     static constexpr const char* kFeedbackEmailSetting = "feedbackEmail";
-    static constexpr const char* kDefaultConfigUrl = "https://config.scrivel.example/server_cfg.json";
+    static constexpr const char* kDefaultConfigUrl = "https://config.scrivel.example/union/config.json";
     static constexpr const char* kDefaultFeedbackEmail = "feedback@scrivel.example";
 
     // Where the server configuration is fetched from, and where feedback mail goes; both are

@@ -5,11 +5,6 @@
 
 namespace scrivel {
 
-AppPlayerMan& AppPlayerMan::Instance() {
-    static AppPlayerMan instance;
-    return instance;
-}
-
 void AppPlayerMan::InitData() {
     if (inited) return;
     inited = true;

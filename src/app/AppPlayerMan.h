@@ -4,14 +4,13 @@
 #include "app/AppConstant.h"
 #include "app/AppName.h"
 #include "app/AppPlayerInfo.h"
+#include "app/SceneSingleton.h"
 
 namespace scrivel {
 
 // Holds the framework record and writes it whole after every change.
-class AppPlayerMan {
+class AppPlayerMan : public SceneSingleton<AppPlayerMan> {
 public:
-    static AppPlayerMan& Instance();
-
     static inline const std::string PLAYER_KEY = AppConstant::AppPlayerKey;
 
     bool inited = false;

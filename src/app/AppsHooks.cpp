@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/Log.h"
+#include "engine/core/Engine.h"
 
 namespace scrivel {
 namespace {
@@ -21,7 +21,10 @@ AppsHooks MakeDefaults() {
     h.checkAndShowRewardVideo = [](const std::string&, std::function<void(bool)> resultAction) {
         if (resultAction) resultAction(false);
     };
-    h.systemLanguage = [] { return std::string("English"); };
+    h.systemLanguage = [] {
+        return engine::Engine::Exists() ? engine::Engine::Get().settings().GetString("language", "English")
+                                        : std::string("English");
+    };
     // Without a preference store the values live as long as the process.
     auto memory = std::make_shared<std::map<std::string, std::string>>();
     h.prefsGetString = [memory](const std::string& key, const std::string& def) {

@@ -47,12 +47,8 @@ bool HasNoIntervalEntry(int title) {
 
 }  // namespace
 
-AppsMan& AppsMan::Instance() {
-    static AppsMan instance;
-    return instance;
-}
-
 void AppsMan::Init() {
+    AppConstant::LoadSettings();
     UpdateAdsInterval();
     AppsHooks::Get().adsInit(AppConstant::DefaultAdsInterval);
     promCfgs.emplace_back(static_cast<AppName>(19), "icon_19", "icon_19", "graphito_title", 9);
@@ -82,8 +78,10 @@ int AppsMan::GetAdsDefaultInterval() const {
 
 void AppsMan::RequestServerCfg() {
     engine::Log::Info("RequestServerCfg");
-    HttpManager::Instance().DoGet(AppConstant::UnionAdsUrl,
-                                  [this](bool ok, std::string s) { OnServerCfgResponse(ok, s); });
+    const engine::Ref<AppsMan> self(this);
+    HttpManager::Instance()->DoGet(AppConstant::UnionAdsUrl, [self](bool ok, std::string s) {
+        if (AppsMan* apps = self.get()) apps->OnServerCfgResponse(ok, s);
+    });
 }
 
 void AppsMan::OnServerCfgResponse(bool ok, const std::string& s) {
@@ -114,7 +112,7 @@ void AppsMan::OnAppExited(AppName appName) {
 
 void AppsMan::OnAppEntered(AppName appName) {
     if (appName == kAntiAliasOffTitle) AppsHooks::Get().setAntiAliasing(0);
-    AppPlayerMan::Instance().SetPlayed(appName);
+    AppPlayerMan::Instance()->SetPlayed(appName);
 }
 
 void AppsMan::SelectApp(AppName appName) {
@@ -127,7 +125,7 @@ void AppsMan::SelectApp(AppName appName) {
     OnAppExited(currentAppName);
     currentAppName = appName;
     if (appName == kAntiAliasOffTitle) hooks.setAntiAliasing(0);
-    AppPlayerMan::Instance().SetPlayed(appName);
+    AppPlayerMan::Instance()->SetPlayed(appName);
     if (appName == AppName::None) {
         AppConstant::GamePrefix = "";
         AppConstant::ScenePrefix = "";

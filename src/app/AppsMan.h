@@ -8,15 +8,14 @@
 
 #include "app/AppName.h"
 #include "app/PromCfg.h"
+#include "app/SceneSingleton.h"
 
 namespace scrivel {
 
 // The title catalogue: which title runs, the interstitial interval of each title, the server
 // configuration that may change those intervals, and the cross-promotion pick.
-class AppsMan {
+class AppsMan : public SceneSingleton<AppsMan> {
 public:
-    static AppsMan& Instance();
-
     AppName currentAppName = static_cast<AppName>(0);
     // Titles selected since the last "Common_PlayCount" event.
     int currentPlayCount = 0;

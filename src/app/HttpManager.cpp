@@ -1,14 +1,11 @@
 #include "app/HttpManager.h"
 
+#include "engine/http/HttpSystem.h"
+
 namespace scrivel {
 
-HttpManager& HttpManager::Instance() {
-    static HttpManager instance;
-    return instance;
-}
-
 engine::HttpClient& HttpManager::client() {
-    return client_;
+    return engine::HttpSystem::Ensure(engine::Engine::Get()).client();
 }
 
 void HttpManager::DoGet(const std::string& url, Action action) {

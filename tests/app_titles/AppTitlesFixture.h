@@ -4,16 +4,19 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../http/TestHttpServer.h"
+#include "../support/TestSupport.h"
 #include "app/AppConstant.h"
 #include "app/AppPlayerMan.h"
 #include "app/AppsHooks.h"
 #include "app/AppsMan.h"
 #include "app/HttpManager.h"
+#include "engine/core/Engine.h"
 
 namespace test {
 
@@ -37,6 +40,7 @@ protected:
     int musicStops = 0;
     std::map<std::string, std::string> prefs;
     std::map<std::string, int> intPrefs;
+    std::unique_ptr<testing_support::EngineFixture> fx;
 
     void SetUp() override {
         using scrivel::AppConstant;
@@ -46,9 +50,6 @@ protected:
         AppConstant::DefaultAdsInterval = 30;
         AppConstant::LongAdsInterval = 50;
         AppConstant::IsUnion = false;
-        // Never the real address from a test: a loopback port nobody answers on.
-        AppConstant::UnionAdsUrl =
-            "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/cfg";
         AppConstant::NoUnion = false;
         adsInits.clear();
         adIntervals.clear();
@@ -59,7 +60,8 @@ protected:
         musicStops = 0;
         prefs.clear();
         intPrefs.clear();
-        scrivel::HttpManager::Instance().client().CancelAll();
+        fx.reset();  // a fresh engine: fresh singletons, no request in flight
+        fx = std::make_unique<testing_support::EngineFixture>();
         scrivel::AppsHooks::Reset();
         auto& h = scrivel::AppsHooks::Get();
         h.adsInit = [this](int s) { adsInits.push_back(s); };
@@ -77,22 +79,32 @@ protected:
         };
         h.prefsSetString = [this](const std::string& k, const std::string& v) { prefs[k] = v; };
         h.prefsSetInt = [this](const std::string& k, int v) { intPrefs[k] = v; };
-        scrivel::AppPlayerMan::Instance() = scrivel::AppPlayerMan{};
-        scrivel::AppsMan::Instance() = scrivel::AppsMan{};
+        // Never the real address from a test: a loopback port nobody answers on.
+        SetConfigUrl("http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/cfg");
     }
 
     void TearDown() override {
-        scrivel::HttpManager::Instance().client().CancelAll();
+        fx.reset();
         scrivel::AppsHooks::Reset();
     }
 
+    // A later start of the app: new engine and managers, same preference store.
+    void RestartEngine() {
+        fx.reset();
+        fx = std::make_unique<testing_support::EngineFixture>();
+    }
+
+    static void SetConfigUrl(const std::string& url) {
+        engine::Engine::Get().settings().Set(scrivel::AppConstant::kConfigUrlSetting, url);
+    }
+
     // Runs frames until the condition holds (false after the deadline).
-    static bool FramesUntil(const std::function<bool()>& done,
-                            std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    bool FramesUntil(const std::function<bool()>& done,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            scrivel::HttpManager::Instance().client().Poll();
+            fx->Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

@@ -22,9 +22,9 @@ protected:
 
     // Boot as the game does: framework record, catalogue (which sends the request).
     void Boot(const std::string& path) {
-        AppConstant::UnionAdsUrl = server.Url(path);
-        scrivel::AppPlayerMan::Instance().InitData();
-        AppsMan::Instance().Init();
+        SetConfigUrl(server.Url(path));
+        scrivel::AppPlayerMan::Instance()->InitData();
+        AppsMan::Instance()->Init();
     }
 };
 
@@ -37,10 +37,10 @@ TEST_F(ServerCfgFlow, AnswerBeforeSelectionGovernsThisGamesInterstitials) {
     ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
     EXPECT_EQ(log.Count("Server Response:{\"shortInterval\":20}"), 1);
 
-    AppsMan::Instance().SelectApp(AppName::Scrivel);
+    AppsMan::Instance()->SelectApp(AppName::Scrivel);
     EXPECT_EQ(adIntervals, std::vector<int>{20});
-    EXPECT_EQ(AppsMan::Instance().GetAdsInterval(AppName::Scrivel), 20);
-    EXPECT_EQ(AppsMan::Instance().GetAdsInterval(kLongTitle), 50);
+    EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(AppName::Scrivel), 20);
+    EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(kLongTitle), 50);
     EXPECT_EQ(server.RequestCount("/cfg"), 1);
 }
 
@@ -48,12 +48,12 @@ TEST_F(ServerCfgFlow, AnswerAfterSelectionWaitsForTheNextSelection) {
     server.Script("/cfg", {.body = R"({"shortInterval":20})", .delay = 100ms});
     engine::LogCapture log;
     Boot("/cfg");
-    AppsMan::Instance().SelectApp(AppName::Scrivel);
+    AppsMan::Instance()->SelectApp(AppName::Scrivel);
     ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
     // The ads manager keeps the interval it was given; the table has the new one.
     EXPECT_EQ(adIntervals, std::vector<int>{30});
-    EXPECT_EQ(AppsMan::Instance().GetAdsInterval(AppName::Scrivel), 20);
-    AppsMan::Instance().SelectApp(AppName::Scrivel);
+    EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(AppName::Scrivel), 20);
+    AppsMan::Instance()->SelectApp(AppName::Scrivel);
     EXPECT_EQ(adIntervals, (std::vector<int>{30, 20}));
 }
 
@@ -88,19 +88,18 @@ TEST_F(ServerCfgFlow, AnswersAndFailures) {
         TestHttpServer local;
         local.Script("/cfg", c.response);
         engine::LogCapture log;
-        AppConstant::UnionAdsUrl =
-            c.refused ? "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/cfg"
-                      : local.Url("/cfg");
-        scrivel::AppPlayerMan::Instance().InitData();
-        AppsMan::Instance().Init();
+        SetConfigUrl(c.refused ? "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/cfg"
+                               : local.Url("/cfg"));
+        scrivel::AppPlayerMan::Instance()->InitData();
+        AppsMan::Instance()->Init();
         ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
-        for (int i = 0; i < 30; ++i) scrivel::HttpManager::Instance().client().Poll();
+        for (int i = 0; i < 30; ++i) fx->Frames(1);
         EXPECT_EQ(log.Count("Server Response:"), 1);
-        AppsMan::Instance().SelectApp(AppName::Scrivel);
+        AppsMan::Instance()->SelectApp(AppName::Scrivel);
         EXPECT_EQ(adIntervals.back(), c.expectShort);
-        EXPECT_EQ(AppsMan::Instance().GetAdsInterval(AppName::Scrivel), c.expectShort);
-        EXPECT_EQ(AppsMan::Instance().GetAdsInterval(kLongTitle), c.expectLong);
-        EXPECT_EQ(AppsMan::Instance().GetAdsInterval(static_cast<AppName>(6)), c.expectLong);
+        EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(AppName::Scrivel), c.expectShort);
+        EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(kLongTitle), c.expectLong);
+        EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(static_cast<AppName>(6)), c.expectLong);
         EXPECT_FALSE(AppConstant::IsUnion);
         // Nothing close to a megabyte reaches the log.
         for (const auto& [level, line] : log.Lines()) EXPECT_LT(line.size(), 2000u);
@@ -116,19 +115,19 @@ TEST_F(ServerCfgFlow, UnionFlagsAreStored) {
     EXPECT_TRUE(AppConstant::NoUnion);
     EXPECT_EQ(intPrefs, (std::map<std::string, int>{{"is_union", 1}}));
     // The run screen's choice does not follow the server.
-    EXPECT_FALSE(AppsMan::Instance().IsUnion());
+    EXPECT_FALSE(AppsMan::Instance()->IsUnion());
 }
 
 TEST_F(ServerCfgFlow, RequestsInFlightEachCompleteToTheirOwnCallback) {
     server.Script("/slow", {.body = "first", .delay = 200ms});
     server.Script("/fast", {.body = "second"});
     std::vector<std::string> first, second;
-    auto& http = scrivel::HttpManager::Instance();
+    auto& http = *scrivel::HttpManager::Instance();
     http.DoGet(server.Url("/slow"), [&](bool ok, std::string s) { first.push_back(ok ? s : "error " + s); });
     http.DoPost(server.Url("/fast"), {{"b", "2"}, {"a", "x y"}},
                 [&](bool ok, std::string s) { second.push_back(ok ? s : "error " + s); });
     ASSERT_TRUE(FramesUntil([&] { return !first.empty() && !second.empty(); }));
-    for (int i = 0; i < 30; ++i) http.client().Poll();
+    for (int i = 0; i < 30; ++i) fx->Frames(1);
     EXPECT_EQ(first, std::vector<std::string>{"first"});
     EXPECT_EQ(second, std::vector<std::string>{"second"});
     const auto posted = server.Requests();

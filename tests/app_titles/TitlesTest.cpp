@@ -36,7 +36,7 @@ TEST_F(AppTitlesTest, PrefixTableCoversExactlyTheTitles) {
 }
 
 TEST_F(AppTitlesTest, IntervalTable) {
-    AppsMan& apps = AppsMan::Instance();
+    AppsMan& apps = *AppsMan::Instance();
     apps.UpdateAdsInterval();
     EXPECT_EQ(apps.adsIntervalMap.size(), 19u);
     EXPECT_EQ(apps.GetAdsInterval(Title(2)), 50);
@@ -55,7 +55,7 @@ TEST_F(AppTitlesTest, IntervalTable) {
 }
 
 TEST_F(AppTitlesTest, SelectionSetsPrefixesCountsAndTellsTheServices) {
-    AppsMan& apps = AppsMan::Instance();
+    AppsMan& apps = *AppsMan::Instance();
     EXPECT_EQ(AppConstant::GamePrefix, "Inkwell/");
     apps.UpdateAdsInterval();
     apps.SelectApp(AppName::Scrivel);
@@ -71,7 +71,7 @@ TEST_F(AppTitlesTest, SelectionSetsPrefixesCountsAndTellsTheServices) {
     apps.SelectApp(AppName::Scrivel);
     EXPECT_EQ(apps.GetPlayedCount(AppName::Scrivel), 2);
     EXPECT_EQ(apps.currentPlayCount, 2);
-    EXPECT_EQ(AppPlayerMan::Instance().player.playCount.at(AppName::Scrivel), 2);
+    EXPECT_EQ(AppPlayerMan::Instance()->player.playCount.at(AppName::Scrivel), 2);
 
     apps.FlushTrackLog();
     EXPECT_EQ(events.back(), (Event{"Common_PlayCount", {{"count", "2"}}}));
@@ -87,7 +87,7 @@ TEST_F(AppTitlesTest, SelectionSetsPrefixesCountsAndTellsTheServices) {
     EXPECT_EQ(AppConstant::CurrentGameName, "None");
     EXPECT_EQ(adIntervals.back(), apps.GetAdsInterval(Title(3)));
     EXPECT_EQ(apps.GetPlayedCount(AppName::None), 0);
-    EXPECT_EQ(AppPlayerMan::Instance().player.latestPlayApp, AppName::Scrivel);
+    EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, AppName::Scrivel);
 
     // A value that is no title changes nothing.
     engine::LogCapture log;
@@ -98,7 +98,7 @@ TEST_F(AppTitlesTest, SelectionSetsPrefixesCountsAndTellsTheServices) {
 }
 
 TEST_F(AppTitlesTest, SwitchingTitlesStopsMusicAndSetsAntiAliasing) {
-    AppsMan& apps = AppsMan::Instance();
+    AppsMan& apps = *AppsMan::Instance();
     apps.SelectApp(Title(17));
     EXPECT_EQ(antiAliasing, std::vector<int>{0});
     EXPECT_EQ(musicStops, 0);
@@ -108,33 +108,33 @@ TEST_F(AppTitlesTest, SwitchingTitlesStopsMusicAndSetsAntiAliasing) {
     EXPECT_EQ(musicStops, 1);
     apps.OnAppEntered(Title(17));
     EXPECT_EQ(antiAliasing.back(), 0);
-    EXPECT_EQ(AppPlayerMan::Instance().player.latestPlayApp, Title(17));
+    EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, Title(17));
 }
 
 TEST_F(AppTitlesTest, FrameworkRecordIsStoredInItsExactForm) {
-    AppPlayerMan::Instance().InitData();
-    for (int i = 0; i < 3; ++i) AppsMan::Instance().SelectApp(AppName::Scrivel);
+    AppPlayerMan::Instance()->InitData();
+    for (int i = 0; i < 3; ++i) AppsMan::Instance()->SelectApp(AppName::Scrivel);
     const std::string expected = R"({"playCount":{"Scrivel":3},"latestPlayApp":15})";
     EXPECT_EQ(prefs.at("app_player_key"), expected);
 
     // A later start reads it back and writes it out unchanged.
-    AppPlayerMan::Instance() = AppPlayerMan{};
-    AppPlayerMan::Instance().InitData();
-    EXPECT_EQ(AppPlayerMan::Instance().player.playCount, (std::map<AppName, int>{{AppName::Scrivel, 3}}));
-    EXPECT_EQ(AppPlayerMan::Instance().player.latestPlayApp, AppName::Scrivel);
-    AppPlayerMan::Instance().FlushToStorage();
+    RestartEngine();
+    AppPlayerMan::Instance()->InitData();
+    EXPECT_EQ(AppPlayerMan::Instance()->player.playCount, (std::map<AppName, int>{{AppName::Scrivel, 3}}));
+    EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, AppName::Scrivel);
+    AppPlayerMan::Instance()->FlushToStorage();
     EXPECT_EQ(prefs.at("app_player_key"), expected);
 
     // Loading happens once.
     prefs["app_player_key"] = R"({"playCount":{},"latestPlayApp":-1})";
-    AppPlayerMan::Instance().InitData();
-    EXPECT_EQ(AppPlayerMan::Instance().player.playCount.at(AppName::Scrivel), 3);
+    AppPlayerMan::Instance()->InitData();
+    EXPECT_EQ(AppPlayerMan::Instance()->player.playCount.at(AppName::Scrivel), 3);
 }
 
 TEST_F(AppTitlesTest, EmptyRecordText) {
     EXPECT_EQ(AppPlayerInfo::CreateDefault().ToJson(), R"({"playCount":{},"latestPlayApp":-1})");
-    AppPlayerMan::Instance().InitData();
-    EXPECT_EQ(AppPlayerMan::Instance().player, AppPlayerInfo::CreateDefault());
+    AppPlayerMan::Instance()->InitData();
+    EXPECT_EQ(AppPlayerMan::Instance()->player, AppPlayerInfo::CreateDefault());
     EXPECT_EQ(prefs.count("app_player_key"), 0u);  // nothing written until a title is played
 }
 
@@ -162,13 +162,13 @@ TEST_F(AppTitlesTest, DamagedRecordsLoadWhatFitsAndSayWhy) {
         SetUp();
         prefs["app_player_key"] = c.stored;
         engine::LogCapture log;
-        AppPlayerMan::Instance().InitData();
-        EXPECT_EQ(AppPlayerMan::Instance().player.playCount, c.playCount);
-        EXPECT_EQ(AppPlayerMan::Instance().player.latestPlayApp, c.latest);
+        AppPlayerMan::Instance()->InitData();
+        EXPECT_EQ(AppPlayerMan::Instance()->player.playCount, c.playCount);
+        EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, c.latest);
         EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warnings);
         EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
         // Playing on from a damaged record works and leaves a sound one.
-        AppsMan::Instance().SelectApp(AppName::Scrivel);
+        AppsMan::Instance()->SelectApp(AppName::Scrivel);
         const auto reread = AppPlayerInfo::FromJson(prefs.at("app_player_key"));
         ASSERT_TRUE(reread.has_value());
         EXPECT_EQ(reread->latestPlayApp, AppName::Scrivel);
@@ -177,7 +177,7 @@ TEST_F(AppTitlesTest, DamagedRecordsLoadWhatFitsAndSayWhy) {
 }
 
 TEST_F(AppTitlesTest, CrossPromotionPick) {
-    AppsMan& apps = AppsMan::Instance();
+    AppsMan& apps = *AppsMan::Instance();
     apps.SeedRandom(7);
     apps.Init();  // the rows; its request fails quietly in the background
     ASSERT_EQ(apps.GetAppConfigs().size(), 4u);
@@ -209,7 +209,7 @@ TEST_F(AppTitlesTest, CrossPromotionPick) {
 }
 
 TEST_F(AppTitlesTest, ThisTitlesServicesOnlyWhenItIsSelected) {
-    AppsMan& apps = AppsMan::Instance();
+    AppsMan& apps = *AppsMan::Instance();
     std::vector<std::string> asked;
     AppsHooks::Get().playerDiamonds = [] { return 120; };
     AppsHooks::Get().checkAndShowRewardVideo = [&](const std::string& name, std::function<void(bool)> done) {
@@ -237,7 +237,7 @@ TEST_F(AppTitlesTest, ChineseLanguages) {
         {"chinese", false},          {"English", false},           {"", false}};
     for (const auto& [lang, chinese] : cases) {
         AppsHooks::Get().systemLanguage = [l = lang] { return l; };
-        EXPECT_EQ(AppsMan::Instance().IsChinese(), chinese) << lang;
+        EXPECT_EQ(AppsMan::Instance()->IsChinese(), chinese) << lang;
     }
 }
 
