@@ -25,14 +25,28 @@ AppsHooks MakeDefaults() {
         return engine::Engine::Exists() ? engine::Engine::Get().settings().GetString("language", "English")
                                         : std::string("English");
     };
-    // Without a preference store the values live as long as the process.
+    // The engine's preference store; with no engine running (tools), the values live as long as the
+    // process.
     auto memory = std::make_shared<std::map<std::string, std::string>>();
     h.prefsGetString = [memory](const std::string& key, const std::string& def) {
+        if (engine::Engine::Exists()) return engine::Engine::Get().prefs().GetString(key, def);
         const auto it = memory->find(key);
         return it == memory->end() ? def : it->second;
     };
-    h.prefsSetString = [memory](const std::string& key, const std::string& value) { (*memory)[key] = value; };
-    h.prefsSetInt = [memory](const std::string& key, int value) { (*memory)[key] = std::to_string(value); };
+    h.prefsSetString = [memory](const std::string& key, const std::string& value) {
+        if (engine::Engine::Exists()) {
+            engine::Engine::Get().prefs().SetString(key, value);
+        } else {
+            (*memory)[key] = value;
+        }
+    };
+    h.prefsSetInt = [memory](const std::string& key, int value) {
+        if (engine::Engine::Exists()) {
+            engine::Engine::Get().prefs().SetInt(key, value);
+        } else {
+            (*memory)[key] = std::to_string(value);
+        }
+    };
     return h;
 }
 

@@ -38,9 +38,9 @@ protected:
     int logins = 0;
     bool musicPlaying = false;
     int musicStops = 0;
-    std::map<std::string, std::string> prefs;
-    std::map<std::string, int> intPrefs;
-    std::unique_ptr<testing_support::EngineFixture> fx;
+    // The data folder outlives engine restarts, like the device's storage.
+    std::unique_ptr<testing_support::TempDir> data;
+    std::unique_ptr<engine::Engine> eng;
 
     void SetUp() override {
         using scrivel::AppConstant;
@@ -58,10 +58,9 @@ protected:
         logins = 0;
         musicPlaying = false;
         musicStops = 0;
-        prefs.clear();
-        intPrefs.clear();
-        fx.reset();  // a fresh engine: fresh singletons, no request in flight
-        fx = std::make_unique<testing_support::EngineFixture>();
+        eng.reset();  // a fresh engine: fresh singletons, an empty store, no request in flight
+        data = std::make_unique<testing_support::TempDir>();
+        StartEngine();
         scrivel::AppsHooks::Reset();
         auto& h = scrivel::AppsHooks::Get();
         h.adsInit = [this](int s) { adsInits.push_back(s); };
@@ -73,26 +72,30 @@ protected:
         h.isMusicPlaying = [this] { return musicPlaying; };
         h.stopAllMusic = [this] { ++musicStops; };
         h.setAntiAliasing = [this](int s) { antiAliasing.push_back(s); };
-        h.prefsGetString = [this](const std::string& k, const std::string& d) {
-            const auto it = prefs.find(k);
-            return it == prefs.end() ? d : it->second;
-        };
-        h.prefsSetString = [this](const std::string& k, const std::string& v) { prefs[k] = v; };
-        h.prefsSetInt = [this](const std::string& k, int v) { intPrefs[k] = v; };
         // Never the real address from a test: a loopback port nobody answers on.
         SetConfigUrl("http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/cfg");
     }
 
     void TearDown() override {
-        fx.reset();
+        eng.reset();
         scrivel::AppsHooks::Reset();
     }
 
     // A later start of the app: new engine and managers, same preference store.
     void RestartEngine() {
-        fx.reset();
-        fx = std::make_unique<testing_support::EngineFixture>();
+        eng.reset();
+        StartEngine();
     }
+
+    void StartEngine() {
+        engine::EngineOptions o;
+        o.dataDir = data->str();
+        o.resourceRoot = testing_support::ResourceRoot();
+        o.openLogFile = false;
+        eng = std::make_unique<engine::Engine>(o);
+    }
+
+    static engine::Prefs& Prefs() { return engine::Engine::Get().prefs(); }
 
     static void SetConfigUrl(const std::string& url) {
         engine::Engine::Get().settings().Set(scrivel::AppConstant::kConfigUrlSetting, url);
@@ -104,7 +107,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            fx->Frames(1);
+            eng->RunFrames(1, 1.0f / 60.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

@@ -93,7 +93,7 @@ TEST_F(ServerCfgFlow, AnswersAndFailures) {
         scrivel::AppPlayerMan::Instance()->InitData();
         AppsMan::Instance()->Init();
         ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
-        for (int i = 0; i < 30; ++i) fx->Frames(1);
+        for (int i = 0; i < 30; ++i) eng->RunFrames(1, 1.0f / 60.0f);
         EXPECT_EQ(log.Count("Server Response:"), 1);
         AppsMan::Instance()->SelectApp(AppName::Scrivel);
         EXPECT_EQ(adIntervals.back(), c.expectShort);
@@ -113,7 +113,7 @@ TEST_F(ServerCfgFlow, UnionFlagsAreStored) {
     ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
     EXPECT_TRUE(AppConstant::IsUnion);
     EXPECT_TRUE(AppConstant::NoUnion);
-    EXPECT_EQ(intPrefs, (std::map<std::string, int>{{"is_union", 1}}));
+    EXPECT_EQ(Prefs().GetInt("is_union", 0), 1);
     // The run screen's choice does not follow the server.
     EXPECT_FALSE(AppsMan::Instance()->IsUnion());
 }
@@ -127,7 +127,7 @@ TEST_F(ServerCfgFlow, RequestsInFlightEachCompleteToTheirOwnCallback) {
     http.DoPost(server.Url("/fast"), {{"b", "2"}, {"a", "x y"}},
                 [&](bool ok, std::string s) { second.push_back(ok ? s : "error " + s); });
     ASSERT_TRUE(FramesUntil([&] { return !first.empty() && !second.empty(); }));
-    for (int i = 0; i < 30; ++i) fx->Frames(1);
+    for (int i = 0; i < 30; ++i) eng->RunFrames(1, 1.0f / 60.0f);
     EXPECT_EQ(first, std::vector<std::string>{"first"});
     EXPECT_EQ(second, std::vector<std::string>{"second"});
     const auto posted = server.Requests();

@@ -115,7 +115,7 @@ TEST_F(AppTitlesTest, FrameworkRecordIsStoredInItsExactForm) {
     AppPlayerMan::Instance()->InitData();
     for (int i = 0; i < 3; ++i) AppsMan::Instance()->SelectApp(AppName::Scrivel);
     const std::string expected = R"({"playCount":{"Scrivel":3},"latestPlayApp":15})";
-    EXPECT_EQ(prefs.at("app_player_key"), expected);
+    EXPECT_EQ(Prefs().GetString("app_player_key"), expected);
 
     // A later start reads it back and writes it out unchanged.
     RestartEngine();
@@ -123,10 +123,10 @@ TEST_F(AppTitlesTest, FrameworkRecordIsStoredInItsExactForm) {
     EXPECT_EQ(AppPlayerMan::Instance()->player.playCount, (std::map<AppName, int>{{AppName::Scrivel, 3}}));
     EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, AppName::Scrivel);
     AppPlayerMan::Instance()->FlushToStorage();
-    EXPECT_EQ(prefs.at("app_player_key"), expected);
+    EXPECT_EQ(Prefs().GetString("app_player_key"), expected);
 
     // Loading happens once.
-    prefs["app_player_key"] = R"({"playCount":{},"latestPlayApp":-1})";
+    Prefs().SetString("app_player_key", R"({"playCount":{},"latestPlayApp":-1})");
     AppPlayerMan::Instance()->InitData();
     EXPECT_EQ(AppPlayerMan::Instance()->player.playCount.at(AppName::Scrivel), 3);
 }
@@ -135,7 +135,7 @@ TEST_F(AppTitlesTest, EmptyRecordText) {
     EXPECT_EQ(AppPlayerInfo::CreateDefault().ToJson(), R"({"playCount":{},"latestPlayApp":-1})");
     AppPlayerMan::Instance()->InitData();
     EXPECT_EQ(AppPlayerMan::Instance()->player, AppPlayerInfo::CreateDefault());
-    EXPECT_EQ(prefs.count("app_player_key"), 0u);  // nothing written until a title is played
+    EXPECT_FALSE(Prefs().HasKey("app_player_key"));  // nothing written until a title is played
 }
 
 TEST_F(AppTitlesTest, DamagedRecordsLoadWhatFitsAndSayWhy) {
@@ -160,7 +160,7 @@ TEST_F(AppTitlesTest, DamagedRecordsLoadWhatFitsAndSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         SetUp();
-        prefs["app_player_key"] = c.stored;
+        Prefs().SetString("app_player_key", c.stored);
         engine::LogCapture log;
         AppPlayerMan::Instance()->InitData();
         EXPECT_EQ(AppPlayerMan::Instance()->player.playCount, c.playCount);
@@ -169,7 +169,7 @@ TEST_F(AppTitlesTest, DamagedRecordsLoadWhatFitsAndSayWhy) {
         EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
         // Playing on from a damaged record works and leaves a sound one.
         AppsMan::Instance()->SelectApp(AppName::Scrivel);
-        const auto reread = AppPlayerInfo::FromJson(prefs.at("app_player_key"));
+        const auto reread = AppPlayerInfo::FromJson(Prefs().GetString("app_player_key"));
         ASSERT_TRUE(reread.has_value());
         EXPECT_EQ(reread->latestPlayApp, AppName::Scrivel);
         EXPECT_EQ(reread->playCount.at(AppName::Scrivel), 1);
