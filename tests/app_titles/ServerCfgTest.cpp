@@ -121,15 +121,21 @@ TEST_F(ServerCfgFlow, UnionFlagsAreStored) {
 TEST_F(ServerCfgFlow, RequestsInFlightEachCompleteToTheirOwnCallback) {
     server.Script("/slow", {.body = "first", .delay = 200ms});
     server.Script("/fast", {.body = "second"});
-    std::vector<std::string> first, second;
+    server.Script("/form", {.body = "third"});
+    std::vector<std::string> first, second, third;
+    auto record = [](std::vector<std::string>& into) {
+        return [&into](bool ok, std::string s) { into.push_back(ok ? s : "error " + s); };
+    };
     auto& http = *scrivel::HttpManager::Instance();
-    http.DoGet(server.Url("/slow"), [&](bool ok, std::string s) { first.push_back(ok ? s : "error " + s); });
-    http.DoPost(server.Url("/fast"), {{"b", "2"}, {"a", "x y"}},
-                [&](bool ok, std::string s) { second.push_back(ok ? s : "error " + s); });
-    ASSERT_TRUE(FramesUntil([&] { return !first.empty() && !second.empty(); }));
+    http.DoGet(server.Url("/slow"), record(first));
+    http.DoGet(server.Url("/fast"), record(second));
+    http.DoPost(server.Url("/form"), {{"b", "2"}, {"a", "x y"}}, record(third));
+    EXPECT_EQ(http.httpGetUrl, server.Url("/form"));
+    ASSERT_TRUE(FramesUntil([&] { return !first.empty() && !second.empty() && !third.empty(); }));
     for (int i = 0; i < 30; ++i) eng->RunFrames(1, 1.0f / 60.0f);
     EXPECT_EQ(first, std::vector<std::string>{"first"});
     EXPECT_EQ(second, std::vector<std::string>{"second"});
+    EXPECT_EQ(third, std::vector<std::string>{"third"});
     const auto posted = server.Requests();
     const auto form =
         std::find_if(posted.begin(), posted.end(), [](const auto& r) { return r.method == "POST"; });
