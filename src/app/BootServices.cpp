@@ -1,11 +1,14 @@
 #include "app/BootServices.h"
 
+#include "app/AppPlayerMan.h"
+#include "app/AppsMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "platform/NativeCallBack.h"
 #include "platform/NotificationManager.h"
 #include "engine/core/World.h"
+#include "engine/http/HttpSystem.h"
 
 namespace scrivel {
 
@@ -15,7 +18,12 @@ void BootServices::CreateNativeCallBack(engine::World& world) {
     world.DontDestroyOnLoad(go);
 }
 
-void BootServices::InitFramework() {}
+void BootServices::InitFramework() {
+    // The HTTP system joins the frame here, before anything sends a request.
+    engine::HttpSystem::Ensure(engine::Engine::Get());
+    AppPlayerMan::Instance()->InitData();
+    AppsMan::Instance()->Init();
+}
 
 void BootServices::UnscheduleNotifications() {
     engine::Log::Info("UnscheduleNotification");
@@ -26,7 +34,9 @@ void BootServices::ScheduleNotification(int timeFromNow, const std::string& aler
     NotificationManager::Instance()->ScheduleNotification(timeFromNow, alertText, alertAction, badgeNumber);
 }
 
-void BootServices::FlushTrackLog() {}
+void BootServices::FlushTrackLog() {
+    AppsMan::Instance()->FlushTrackLog();
+}
 
 std::string BootServices::Term(const std::string& key) {
     return engine::Engine::Get().localization().GetTerm(key);
