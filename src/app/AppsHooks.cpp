@@ -3,19 +3,25 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "platform/AdsManager.h"
+#include "platform/AnalyseManager.h"
 
 namespace scrivel {
 namespace {
 
 AppsHooks MakeDefaults() {
     AppsHooks h;
-    h.adsInit = [](int) {};
-    h.adsSetAdInterval = [](int) {};
-    h.trackLoginEvent = [] {};
-    h.trackEventNoPrefix = [](const std::string&, const AppsHooks::Params&) {};
+    h.adsInit = [](int s) { AdsManager::Instance()->Init(s); };
+    h.adsSetAdInterval = [](int s) { AdsManager::Instance()->SetAdInterval(s); };
+    h.trackLoginEvent = [] { AnalyseManager::Instance()->TrackLoginEvent(); };
+    h.trackEventNoPrefix = [](const std::string& name, const AppsHooks::Params& p) {
+        AnalyseManager::Instance()->TrackEvent(name, EventParams(p.begin(), p.end()), true);
+    };
     h.isMusicPlaying = [] { return false; };
     h.stopAllMusic = [] {};
-    h.setAntiAliasing = [](int) {};
+    h.setAntiAliasing = [](int samples) {
+        if (engine::Engine::Exists()) engine::Engine::Get().settings().Set("render.msaa", samples);
+    };
     h.playerDiamonds = [] { return 0; };
     // No reward flow: the offer is declined, so the caller still hears back once.
     h.checkAndShowRewardVideo = [](const std::string&, std::function<void(bool)> resultAction) {

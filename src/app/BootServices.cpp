@@ -5,10 +5,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "platform/NativeCallBack.h"
-#include "platform/NotificationManager.h"
 #include "engine/core/World.h"
 #include "engine/http/HttpSystem.h"
+#include "platform/NativeCallBack.h"
+#include "platform/NotificationManager.h"
 
 namespace scrivel {
 
@@ -26,7 +26,7 @@ void BootServices::InitFramework() {
 }
 
 void BootServices::UnscheduleNotifications() {
-    engine::Log::Info("UnscheduleNotification");
+    NotificationManager::Instance()->UnscheduleNotification();
 }
 
 void BootServices::ScheduleNotification(int timeFromNow, const std::string& alertText,
