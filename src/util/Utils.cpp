@@ -1,5 +1,8 @@
 #include "util/Utils.h"
 
+#include "app/AppConstant.h"
+#include "platform/AndroidUtils.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -35,15 +38,12 @@ State& S() {
 
 int DefaultNativeInt(const std::string& method) {
     if (!engine::Engine::Exists()) return 0;
-    const engine::Settings& settings = engine::Engine::Get().settings();
-    if (method == "isPad") return settings.GetBool("device.isPad") ? 1 : 0;
-    if (method == "isNotchScreen") return settings.GetBool("device.isNotch") ? 1 : 0;
-    return 0;
+    return AndroidUtils::Instance()->CallStaticReturnInt(method);
 }
 
 std::string DefaultNativeString(const std::string& method) {
-    if (method == "getVersion") return SCRIVEL_VERSION;
-    return "";
+    if (!engine::Engine::Exists()) return "";
+    return AndroidUtils::Instance()->CallStaticReturnStr(method);
 }
 
 int MachineMemoryMb() {
@@ -66,7 +66,7 @@ glm::vec2 DefaultScreenPixels() {
 }
 
 std::string DefaultGamePrefix() {
-    return "Scrivel/";
+    return AppConstant::GamePrefix;
 }
 
 std::shared_ptr<const void> NoAtlas(const std::string&) {

@@ -36,9 +36,10 @@ public:
 
     // Everything the helpers read from outside: the native SDK's device answers, the system memory, the
     // screen, the title's resource prefix, the sprite atlases and the random generator. A member left
-    // empty falls back to the desktop default: the engine settings "device.isPad", "device.isNotch",
-    // "device.memoryMb" and "window.width" / "window.height", the build's version, the "Scrivel/"
-    // prefix, no atlases, the engine's seeded generator. Without a running engine: not a pad, no
+    // empty falls back to the default: the native SDK through AndroidUtils (the desktop simulator answers
+    // from the settings "device.isPad", "device.isNotch", "device.version"), the settings
+    // "device.memoryMb" and "window.width" / "window.height", AppConstant.GamePrefix, no atlases,
+    // the engine's seeded generator. Without a running engine: not a pad, no
     // notch, the machine's memory, 720 x 1280, a randomly seeded generator.
     struct Backend {
         // Static query of the native SDK returning an int / a string, e.g. nativeInt("isPad").

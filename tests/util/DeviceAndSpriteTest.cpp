@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/AppConstant.h"
+#include "platform/DesktopSdk.h"
+#include "platform/SdkSystem.h"
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -17,6 +21,8 @@ namespace {
 
 class UtilsBackend : public ::testing::Test {
 protected:
+    // As after this title is selected.
+    void SetUp() override { AppConstant::GamePrefix = "Scrivel/"; }
     void TearDown() override { Utils::ResetBackend(); }
 };
 
@@ -50,8 +56,12 @@ TEST_F(UtilsBackend, DeviceQueriesReadTheNativeAnswers) {
 
 TEST_F(UtilsBackend, DesktopDefaultsComeFromTheEngineSettings) {
     Utils::ResetBackend();
+    auto withSdk = [](testing_support::EngineFixture& f) {
+        f.engine().AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(f.engine().settings()));
+    };
     {
         testing_support::EngineFixture fx;  // stock settings: a 4096 MB phone, no pad, no notch
+        withSdk(fx);
         EXPECT_FALSE(Utils::IsPad());
         EXPECT_FALSE(Utils::IsNotchScreen());
         EXPECT_FALSE(Utils::IsLowDevice());
@@ -64,6 +74,7 @@ TEST_F(UtilsBackend, DesktopDefaultsComeFromTheEngineSettings) {
     settings.Set("window.width", 1080);
     settings.Set("window.height", 1920);
     testing_support::EngineFixture fx(settings);
+    withSdk(fx);
     EXPECT_TRUE(Utils::IsPad());
     EXPECT_TRUE(Utils::IsNotchScreen());
     EXPECT_EQ(Utils::GetSystemMemoryMb(), 3000);
