@@ -1,7 +1,13 @@
 #include "run/RunHooks.h"
 
+#include "app/AppConstant.h"
+#include "app/AppsMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "platform/AdsManager.h"
+#include "platform/AnalyseManager.h"
+#include "platform/NotificationManager.h"
+#include "platform/RateManager.h"
 #include "run/RunOutcome.h"
 
 namespace scrivel {
@@ -20,6 +26,18 @@ RunHooks& RunHooks::Get() {
 
 void RunHooks::Set(std::unique_ptr<RunHooks> hooks) {
     Slot() = std::move(hooks);
+}
+
+std::string RunHooks::GamePrefix() {
+    return AppConstant::GamePrefix;
+}
+
+std::string RunHooks::ScenePrefix() {
+    return AppConstant::ScenePrefix;
+}
+
+bool RunHooks::IsUnion() {
+    return AppsMan::Instance()->IsUnion();
 }
 
 RunLevelConfig RunHooks::GetLevelConfig(int level) {
@@ -41,19 +59,15 @@ int RunHooks::GetMaxLevel() {
 }
 
 void RunHooks::TrackEvent(const std::string& name, const Params& params) {
-    std::string line = "analytics " + ScenePrefix() + name + " {";
-    for (std::size_t i = 0; i < params.size(); ++i)
-        line += (i ? "," : "") + std::string("\"") + params[i].first + "\":\"" + params[i].second + "\"";
-    engine::Log::Info(line + "}");
+    AnalyseManager::Instance()->TrackEvent(name, params);
 }
 
 void RunHooks::ShowBannerAd(const std::string& where) {
-    engine::Log::Info("ads: banner at " + where);
+    AdsManager::Instance()->ShowBannerAd(where);
 }
 
-bool RunHooks::ShowInterstitial(int place, std::function<void()>) {
-    engine::Log::Info("ads: no interstitial for place " + std::to_string(place));
-    return false;
+bool RunHooks::ShowInterstitial(int place, std::function<void()> onEnd) {
+    return AdsManager::Instance()->ShowInterstitial(static_cast<AdsPlace>(place), std::move(onEnd));
 }
 
 void RunHooks::ShowResult(bool win, int levelId, int gold, float multi, std::function<void(bool)>) {
@@ -74,12 +88,11 @@ void RunHooks::CheckAndShowRewardVideo(const std::string& rewardName, std::funct
 }
 
 bool RunHooks::LaunchAppReview() {
-    engine::Log::Info("review: asked");
-    return true;
+    return RateManager::Instance()->LaunchAppReview();
 }
 
 void RunHooks::RegisterNotification() {
-    engine::Log::Info("notifications: registered");
+    NotificationManager::Instance()->RegisterNotification();
 }
 
 void RunHooks::OpenSettings() {

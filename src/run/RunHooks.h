@@ -19,8 +19,9 @@ struct RunLevelConfig {
 // Everything the run asks of the rest of the game: the player record, the tables and groups,
 // analytics, ads, dialogs, audio and vibration. The run calls only these; the game installs an
 // implementation that forwards to its managers. The built-in one keeps a small record in memory,
-// logs what the other services would do, and stands in for the result dialog by going on to the
-// next run, so the loop from level to level plays on its own.
+// reaches analytics, ads, review and notifications through their managers, logs what the dialogs
+// would do, and stands in for the result dialog by going on to the next run, so the loop from
+// level to level plays on its own.
 class RunHooks {
 public:
     // Upgrade kinds, by their table value.
@@ -38,8 +39,8 @@ public:
     static void Set(std::unique_ptr<RunHooks> hooks);
 
     // Resource prefix of this title ("Scrivel/") and scene prefix ("Scrivel_").
-    virtual std::string GamePrefix() { return "Scrivel/"; }
-    virtual std::string ScenePrefix() { return "Scrivel_"; }
+    virtual std::string GamePrefix();
+    virtual std::string ScenePrefix();
 
     // Player record.
     virtual int GetLevel() { return level_; }
@@ -58,7 +59,7 @@ public:
     virtual void ReloadABTest() {}
     virtual bool NoneUpgradeGroup() { return false; }
     virtual bool IsNewGroup() { return false; }
-    virtual bool IsUnion() { return false; }
+    virtual bool IsUnion();
     virtual std::string Term(const std::string& key) { return key; }
     // Lays out one upgrade widget of the start screen for an upgrade kind.
     virtual void InitUpgradeItem(engine::GameObject& /*widget*/, int /*type*/) {}
