@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path RunDir() {
-    return fs::temp_directory_path() / ("scrivel-audio-" + std::to_string(::getpid()));
+    return fs::temp_directory_path() / ("scrivel-audiotest-" + std::to_string(::getpid()));
 }
 
 // The run's folder is kept only when something failed, to listen to what was written.
