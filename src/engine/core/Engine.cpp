@@ -21,6 +21,10 @@ Engine::Engine(EngineOptions options, Settings settings)
     time_.fixedDeltaTime = options_.fixedDeltaTime > 0.0f ? options_.fixedDeltaTime : 0.02f;
     if (options_.openLogFile && !options_.dataDir.empty())
         Log::OpenFile((std::filesystem::path(options_.dataDir) / "scrivel.log").string());
+    if (!options_.dataDir.empty())
+        prefsReady_ = prefs_.Open((std::filesystem::path(options_.dataDir) / "prefs.db").string());
+    localization_.SetReader([this](const std::string& path) { return resources_.LoadText(path); });
+    localization_.SetLanguage(settings_.GetString("language", "Chinese"));
 }
 
 Engine::~Engine() {
@@ -28,6 +32,7 @@ Engine::~Engine() {
     tweens_.KillAll();
     world_.Clear();
     systems_.clear();
+    prefs_.Close();
     if (options_.openLogFile && !options_.dataDir.empty()) Log::CloseFile();
     gCurrent = nullptr;
 }

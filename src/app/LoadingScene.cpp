@@ -1,0 +1,37 @@
+#include "app/LoadingScene.h"
+
+#include "app/LogicMan.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FieldBinder.h"
+#include "engine/core/Log.h"
+#include "engine/core/SystemInfo.h"
+#include "engine/core/Tweens.h"
+
+namespace scrivel {
+
+void LoadingScene::BindFields(engine::FieldBinder& b) {
+    b.Field("enterDelay", enterDelay);
+}
+
+void LoadingScene::Start() {
+    engine::Tweens::DelayedCall(
+        enterDelay, [this] { OnEnterGameScene(); }, this);
+}
+
+int LoadingScene::QualityForMemory(int m) {
+    if (m > 2048 && m < 3097) return 3;
+    if (m >= 3097) return 5;
+    return 0;
+}
+
+void LoadingScene::OnEnterGameScene() {
+    engine::Log::Info("LoadingScene.OnEnterGameScene");
+    engine::Engine::Get().localization().SetLanguage("Chinese");
+    engine::QualitySettings::SetLevel(QualityForMemory(engine::SystemInfo::MemoryMb()), true);
+    LogicMan::Instance()->StartGame();
+    engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");
+}
+
+void LoadingScene::OnDestroy() {}
+
+}  // namespace scrivel
