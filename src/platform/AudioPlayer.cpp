@@ -1,7 +1,5 @@
 #include "platform/AudioPlayer.h"
 
-#include <map>
-
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -11,13 +9,8 @@
 namespace scrivel {
 namespace {
 
-// Built-in fallbacks until the title catalogue, the preference store and the SDK bridge are wired
-// in through SetServices: this title's prefix, switches kept for the process, no native calls.
-std::map<std::string, int>& FallbackPrefs() {
-    static std::map<std::string, int> prefs;
-    return prefs;
-}
-
+// Fallbacks until the title catalogue and the SDK bridge are wired in through SetServices: this
+// title's prefix, and no native calls.
 AudioPlayer::Services& CurrentServices() {
     static AudioPlayer::Services services;
     return services;
@@ -26,22 +19,6 @@ AudioPlayer::Services& CurrentServices() {
 std::string GamePrefix() {
     const auto& s = CurrentServices();
     return s.gamePrefix ? s.gamePrefix() : std::string("Scrivel/");
-}
-
-std::optional<int> GetPrefInt(const std::string& key) {
-    const auto& s = CurrentServices();
-    if (s.getInt) return s.getInt(key);
-    const auto& prefs = FallbackPrefs();
-    const auto it = prefs.find(key);
-    return it == prefs.end() ? std::nullopt : std::optional<int>(it->second);
-}
-
-void SetPrefInt(const std::string& key, int value) {
-    const auto& s = CurrentServices();
-    if (s.setInt)
-        s.setInt(key, value);
-    else
-        FallbackPrefs()[key] = value;
 }
 
 void CallNative(const std::string& method, const std::vector<std::string>& args) {
@@ -67,12 +44,12 @@ void AudioPlayer::SetServices(Services services) {
 }
 
 bool AudioPlayer::IsSwitchOn(const std::string& key) {
-    // Absent counts as on; only a stored 1 is on.
-    return GetPrefInt(key).value_or(1) == 1;
+    // Absent (or unreadable) counts as on; only a stored 1 is on.
+    return engine::Engine::Get().prefs().GetInt(key, 1) == 1;
 }
 
 void AudioPlayer::SetSwitch(const std::string& key, bool on) {
-    SetPrefInt(key, on ? 1 : 0);
+    engine::Engine::Get().prefs().SetInt(key, on ? 1 : 0);
 }
 
 engine::AudioSourceComponent* AudioPlayer::MakeSource(const std::string& key, engine::Transform* parent) {

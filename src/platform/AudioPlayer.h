@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +10,9 @@
 namespace scrivel {
 
 // Plays every sound of the game by a short key: the clip is the resource GamePrefix + "Sounds/" +
-// key. Holds the player's three switches (sound effects, music, vibration) and forwards vibration
-// to the native SDK. Effect and music sources live on their own objects that survive scene loads.
+// key. Holds the player's three switches (sound effects, music, vibration) as ints in the
+// preference store, and forwards vibration to the native SDK. Effect and music sources live on their own
+// objects that survive scene loads.
 class AudioPlayer : public SceneSingleton<AudioPlayer> {
 public:
     using Source = engine::Ref<engine::AudioSourceComponent>;
@@ -22,12 +22,10 @@ public:
     static constexpr const char* MUSIC_ON_KEY = "music_on";
     static constexpr const char* VIBRATE_ON_KEY = "vibrate_on";
 
-    // What the player needs from outside: the title's resource prefix, the preference store's ints
-    // and the native SDK's static calls. Members left empty keep the built-in fallback.
+    // What the player needs from the title catalogue and the native SDK bridge: the title's
+    // resource prefix (else "Scrivel/") and the SDK's static calls (else none are made).
     struct Services {
         std::function<std::string()> gamePrefix;
-        std::function<std::optional<int>(const std::string& key)> getInt;
-        std::function<void(const std::string& key, int value)> setInt;
         std::function<void(const std::string& method, const std::vector<std::string>& args)> callStatic;
     };
     static void SetServices(Services services);

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -38,11 +37,6 @@ protected:
 
         AudioPlayer::SetServices({
             [] { return std::string("Scrivel/"); },
-            [this](const std::string& key) -> std::optional<int> {
-                const auto it = prefs_.find(key);
-                return it == prefs_.end() ? std::nullopt : std::optional<int>(it->second);
-            },
-            [this](const std::string& key, int value) { prefs_[key] = value; },
             [this](const std::string& method, const std::vector<std::string>& args) {
                 calls_.emplace_back(method, args);
             },
@@ -55,6 +49,7 @@ protected:
         fx_->engine().resources().SetRoot((dir_ / "res").string());
         fx_->engine().AddSystem<engine::AudioSystem>();
         ASSERT_TRUE(fx_->engine().GetSystem<engine::AudioSystem>()->device().IsOpen());
+        ASSERT_TRUE(fx_->engine().prefsReady());
         player_ = AudioPlayer::Instance();
         ASSERT_NE(player_, nullptr);
     }
@@ -82,6 +77,8 @@ protected:
             timeout);
     }
 
+    engine::Prefs& prefs() { return fx_->engine().prefs(); }
+
     // Live sound objects named `name` (a name with a slash is not a path here).
     int SoundObjects(const std::string& name) {
         int n = 0;
@@ -91,7 +88,6 @@ protected:
     }
 
     fs::path dir_;
-    std::map<std::string, int> prefs_;
     std::vector<std::pair<std::string, std::vector<std::string>>> calls_;
     std::optional<testing_support::EngineFixture> fx_;
     AudioPlayer* player_ = nullptr;
@@ -114,22 +110,22 @@ TEST_F(AudioPlayerTest, SwitchesAreOnOnlyForAStoredOneOrNothing) {
     for (const Switch& sw : switches) {
         for (const auto& [value, on] : stored) {
             SCOPED_TRACE(std::string(sw.key) + " = " + (value ? std::to_string(*value) : "absent"));
-            prefs_.erase(sw.key);
-            if (value) prefs_[sw.key] = *value;
+            prefs().DeleteKey(sw.key);
+            if (value) prefs().SetInt(sw.key, *value);
             EXPECT_EQ(sw.is(), on);
         }
         sw.set(true);
-        EXPECT_EQ(prefs_.at(sw.key), 1);
+        EXPECT_EQ(prefs().GetInt(sw.key, -99), 1);
         sw.set(false);
-        EXPECT_EQ(prefs_.at(sw.key), 0);
+        EXPECT_EQ(prefs().GetInt(sw.key, -99), 0);
         EXPECT_FALSE(sw.is());
     }
 }
 
 TEST_F(AudioPlayerTest, SwitchedOffSoundsAndVibrationsDoNothing) {
-    prefs_["effect_on"] = 0;
-    prefs_["music_on"] = 0;
-    prefs_["vibrate_on"] = 0;
+    prefs().SetInt("effect_on", 0);
+    prefs().SetInt("music_on", 0);
+    prefs().SetInt("vibrate_on", 0);
     player_->PlayEffectByKey("button");
     player_->PlayMusicByKey("wheel_bg", true);
     player_->VibrateShort();
@@ -140,7 +136,7 @@ TEST_F(AudioPlayerTest, SwitchedOffSoundsAndVibrationsDoNothing) {
     EXPECT_EQ(SoundObjects("Sounds/button"), 0);
     EXPECT_TRUE(calls_.empty());
 
-    prefs_.clear();  // nothing stored: everything on
+    prefs().DeleteAll();  // nothing stored: everything on
     player_->VibrateShort();
     player_->VibrateLong();
     player_->Vibrate("light");
