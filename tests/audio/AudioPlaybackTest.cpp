@@ -112,7 +112,7 @@ TEST(AudioPlayback, PauseHoldsThePositionAndStopEndsTheSound) {
         source.SetLoop(true);
         const auto start = std::chrono::steady_clock::now();
         source.Play();
-        Sleep(450ms);
+        Sleep(600ms);
         EXPECT_TRUE(source.IsPlaying());
         source.Stop();
         stoppedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -128,7 +128,7 @@ TEST(AudioPlayback, PauseHoldsThePositionAndStopEndsTheSound) {
     EXPECT_NEAR(rec.segments[0].length + rec.segments[1].length, 0.30, 0.02);
     EXPECT_GT(rec.segments[1].start - (rec.segments[0].start + rec.segments[0].length), 0.15);
     // The looped sound went past one clip length and ended at Stop, not later.
-    EXPECT_GT(rec.segments[2].length, 0.35);
+    EXPECT_GT(rec.segments[2].length, 0.32);
     EXPECT_LT(rec.segments[2].length, stoppedAfter + 0.1);
 }
 

@@ -9,10 +9,13 @@
 #include "../support/TestSupport.h"
 #include "AudioTestKit.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
 #include "platform/AudioData.h"
 #include "platform/AudioPlayer.h"
+#include "platform/AudioPlayerComponents.h"
 
 using namespace std::chrono_literals;
 using engine::AudioSourceComponent;
@@ -31,6 +34,9 @@ protected:
         fs::create_directories(sounds);
         fs::create_directories(dir_ / "res" / "Scenes");
         std::ofstream(dir_ / "res" / "Scenes" / "Empty.json") << R"({"objects": []})";
+        std::ofstream(dir_ / "res" / "Jingle.json") << R"({"name": "Jingle", "components": [
+            {"type": "AudioSource", "clip": "Scrivel/Sounds/DashUp02", "loop": true, "pitch": 1.5,
+             "volume": 0.25, "playOnAwake": true}, {"type": "AudioData", "name": "Sounds/DashUp02"}]})";
         audiotest::WriteTone(sounds / "button.wav", 0.3);
         audiotest::WriteTone(sounds / "DashUp02.wav", 0.3);
         audiotest::WriteTone(sounds / "wheel_bg.ogg", 0.3, 44100, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
@@ -47,6 +53,8 @@ protected:
         settings.Set("audio.waveFile", (dir_ / "out.wav").string());
         fx_.emplace(std::move(settings));
         fx_->engine().resources().SetRoot((dir_ / "res").string());
+        engine::RegisterAudioComponents(fx_->engine().registry());
+        scrivel::RegisterAudioPlayerComponents(fx_->engine().registry());
         fx_->engine().AddSystem<engine::AudioSystem>();
         ASSERT_TRUE(fx_->engine().GetSystem<engine::AudioSystem>()->device().IsOpen());
         ASSERT_TRUE(fx_->engine().prefsReady());
@@ -288,6 +296,23 @@ TEST_F(AudioPlayerTest, TheOutputHoldsEffectsAtTheirPitchAndMusicAtItsVolume) {
     EXPECT_NEAR(rec.segments[1].length, 0.20, 0.02);
     EXPECT_NEAR(rec.segments[2].length, 0.30, 0.02);
     EXPECT_NEAR(rec.segments[2].peak / rec.segments[0].peak, 0.3, 0.04);
+}
+
+TEST_F(AudioPlayerTest, APrefabSourcePlaysOnAwakeAndStopsWhenDisabled) {
+    engine::GameObject* go = engine::Instantiate("Jingle");
+    ASSERT_NE(go, nullptr);
+    auto* source = go->GetComponent<AudioSourceComponent>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->clip(), nullptr);
+    EXPECT_TRUE(source->loop());
+    EXPECT_FLOAT_EQ(source->pitch(), 1.5f);
+    EXPECT_FLOAT_EQ(source->volume(), 0.25f);
+    EXPECT_TRUE(source->IsPlaying());
+    go->SetActive(false);
+    EXPECT_FALSE(source->IsPlaying());
+    go->SetActive(true);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(go->GetComponent<AudioData>()->name, "Sounds/DashUp02");
 }
 
 }  // namespace
