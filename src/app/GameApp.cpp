@@ -11,6 +11,8 @@
 #include "app/LogicMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "platform/DesktopSdk.h"
+#include "platform/SdkSystem.h"
 
 namespace scrivel {
 namespace fs = std::filesystem;
@@ -206,6 +208,7 @@ int GameApp::Run(const LaunchOptions& o) {
     engine::Log::Info(std::string("scrivel ") + SCRIVEL_VERSION + (headless ? " headless" : " windowed") +
                       ", data " + dataDir + ", resources " + resources);
     RegisterAllComponents(eng.registry());
+    eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
     if (!eng.scenes().LoadScene("EntryScene")) return 4;
 
     const float fixedDt = o.fixedDt > 0.0f ? o.fixedDt : (headless ? 1.0f / 60.0f : 0.0f);

@@ -1,5 +1,6 @@
 #include "app/LoadingScene.h"
 
+#include "app/AppsMan.h"
 #include "app/LogicMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
@@ -28,6 +29,7 @@ void LoadingScene::OnEnterGameScene() {
     engine::Log::Info("LoadingScene.OnEnterGameScene");
     engine::Engine::Get().localization().SetLanguage("Chinese");
     engine::QualitySettings::SetLevel(QualityForMemory(engine::SystemInfo::MemoryMb()), true);
+    AppsMan::Instance()->SelectApp(AppName::Scrivel);
     LogicMan::Instance()->StartGame();
     engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");
 }

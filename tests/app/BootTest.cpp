@@ -8,6 +8,8 @@
 #include "app/LogicMan.h"
 #include "app/TTEventDispatcher.h"
 #include "engine/core/Log.h"
+#include "platform/DesktopSdk.h"
+#include "platform/SdkSystem.h"
 
 using namespace scrivel;
 
@@ -18,7 +20,17 @@ protected:
     void SetUp() override {
         GamePrepare::ResetForTests();
         RegisterAllComponents(fx.engine().registry());
+        sdk = &static_cast<DesktopSdk&>(
+            fx.engine().AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(fx.engine().settings())).sdk());
     }
+    // The scheduled notifications as the SDK received them: seconds, text, action, badge.
+    std::vector<SdkArgs> Scheduled() const {
+        std::vector<SdkArgs> out;
+        for (const auto& c : sdk->calls())
+            if (c.method == "scheduleNotification") out.push_back(c.args);
+        return out;
+    }
+    DesktopSdk* sdk = nullptr;
     testing_support::EngineFixture fx;
 };
 
@@ -68,11 +80,19 @@ TEST_F(Boot, PauseTwiceHidesOnceAndSchedulesFourteenNotifications) {
     boot->OnApplicationPause(true);
     boot->OnApplicationPause(true);
     EXPECT_EQ(hides, 1);
-    EXPECT_EQ(log.Count("ScheduleNotification "), 14);
-    EXPECT_EQ(log.Count("ScheduleNotification 25920 "), 1);
-    EXPECT_EQ(log.Count("ScheduleNotification 2592000 "), 1);
+    const auto n = Scheduled();
+    ASSERT_EQ(n.size(), 14u);
+    EXPECT_EQ(std::get<int>(n[0][0]), 25920);
+    EXPECT_EQ(std::get<int>(n[13][0]), 30 * 86400);
+    EXPECT_EQ(std::get<int>(n[13][3]), 14);
+    const auto& loc = fx.engine().localization();
+    EXPECT_EQ(std::get<std::string>(n[13][1]), const_cast<engine::Localization&>(loc).GetTerm("noti_tips2"));
+    EXPECT_EQ(std::get<std::string>(n[6][1]), const_cast<engine::Localization&>(loc).GetTerm("noti_tips1"));
+    EXPECT_EQ(std::get<std::string>(n[0][2]), const_cast<engine::Localization&>(loc).GetTerm("app_name"));
+    const int cancels = sdk->CountCalls("unscheduleNotification");
     boot->OnApplicationPause(false);
     EXPECT_EQ(shows, 1);
+    EXPECT_EQ(sdk->CountCalls("unscheduleNotification"), cancels + 1);
 }
 
 TEST(Quality, FromDeviceMemory) {
