@@ -1,30 +1,16 @@
 #include "platform/AudioPlayer.h"
 
+#include "app/AppConstant.h"
+#include "app/AppsHooks.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "platform/AndroidUtils.h"
 #include "platform/AudioData.h"
 
 namespace scrivel {
 namespace {
-
-// Fallbacks until the title catalogue and the SDK bridge are wired in through SetServices: this
-// title's prefix, and no native calls.
-AudioPlayer::Services& CurrentServices() {
-    static AudioPlayer::Services services;
-    return services;
-}
-
-std::string GamePrefix() {
-    const auto& s = CurrentServices();
-    return s.gamePrefix ? s.gamePrefix() : std::string("Scrivel/");
-}
-
-void CallNative(const std::string& method, const std::vector<std::string>& args) {
-    const auto& s = CurrentServices();
-    if (s.callStatic) s.callStatic(method, args);
-}
 
 const std::string* NameOf(const engine::AudioSourceComponent* source) {
     if (!source) return nullptr;
@@ -39,8 +25,11 @@ bool Named(const engine::AudioSourceComponent* source, const std::string& name) 
 
 }  // namespace
 
-void AudioPlayer::SetServices(Services services) {
-    CurrentServices() = std::move(services);
+void AudioPlayer::SingletonInit() {
+    // Leaving a title stops the music through the catalogue's hooks.
+    AppsHooks& hooks = AppsHooks::Get();
+    hooks.isMusicPlaying = [] { return AudioPlayer::Instance()->IsMusicPlaying(); };
+    hooks.stopAllMusic = [] { AudioPlayer::Instance()->StopMusics(); };
 }
 
 bool AudioPlayer::IsSwitchOn(const std::string& key) {
@@ -58,7 +47,7 @@ engine::AudioSourceComponent* AudioPlayer::MakeSource(const std::string& key, en
     engine::GameObject* go = e.world().CreateGameObject(name, parent);
     auto* source = go->AddComponent<engine::AudioSourceComponent>();
     // A key without a clip still gets its object: the silent source is swept on the next frame.
-    source->SetClip(e.resources().Load<engine::AudioClip>(GamePrefix() + AUDIO_PREFIX + key));
+    source->SetClip(e.resources().Load<engine::AudioClip>(AppConstant::GamePrefix + AUDIO_PREFIX + key));
     go->AddComponent<AudioData>()->name = name;
     return source;
 }
@@ -158,15 +147,15 @@ void AudioPlayer::ClearAll() {
 }
 
 void AudioPlayer::VibrateShort() {
-    if (IsVibrateOn()) CallNative("vibrateShort", {});
+    if (IsVibrateOn()) AndroidUtils::Instance()->CallStatic("vibrateShort");
 }
 
 void AudioPlayer::VibrateLong() {
-    if (IsVibrateOn()) CallNative("vibrateLong", {});
+    if (IsVibrateOn()) AndroidUtils::Instance()->CallStatic("vibrateLong");
 }
 
 void AudioPlayer::Vibrate(const std::string& name) {
-    if (IsVibrateOn()) CallNative("vibrate", {name});
+    if (IsVibrateOn()) AndroidUtils::Instance()->CallStatic("vibrate", {name});
 }
 
 void AudioPlayer::Sweep(std::vector<Source>& list) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,14 +20,6 @@ public:
     static constexpr const char* EFFECT_ON_KEY = "effect_on";
     static constexpr const char* MUSIC_ON_KEY = "music_on";
     static constexpr const char* VIBRATE_ON_KEY = "vibrate_on";
-
-    // What the player needs from the title catalogue and the native SDK bridge: the title's
-    // resource prefix (else "Scrivel/") and the SDK's static calls (else none are made).
-    struct Services {
-        std::function<std::string()> gamePrefix;
-        std::function<void(const std::string& method, const std::vector<std::string>& args)> callStatic;
-    };
-    static void SetServices(Services services);
 
     // The effect sources alive, oldest first; the music sources alive, oldest first.
     std::vector<Source> effects;
@@ -72,6 +63,9 @@ public:
 
     // The per-frame clean-up of finished effects.
     void Update() override;
+
+protected:
+    void SingletonInit() override;
 
 private:
     static bool IsSwitchOn(const std::string& key);

@@ -8,6 +8,8 @@
 
 #include "../support/TestSupport.h"
 #include "AudioTestKit.h"
+#include "app/AppConstant.h"
+#include "app/AppsHooks.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
@@ -16,6 +18,7 @@
 #include "platform/AudioData.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioPlayerComponents.h"
+#include "platform/SdkSystem.h"
 
 using namespace std::chrono_literals;
 using engine::AudioSourceComponent;
@@ -25,6 +28,18 @@ using scrivel::AudioPlayer;
 namespace {
 
 namespace fs = std::filesystem;
+
+// Keeps every static call the game makes into the native SDK.
+class RecordingSdk : public scrivel::NullSdk {
+public:
+    explicit RecordingSdk(std::vector<std::pair<std::string, scrivel::SdkArgs>>& calls) : calls_(calls) {}
+    void CallStatic(const std::string& method, const scrivel::SdkArgs& args) override {
+        calls_.emplace_back(method, args);
+    }
+
+private:
+    std::vector<std::pair<std::string, scrivel::SdkArgs>>& calls_;
+};
 
 class AudioPlayerTest : public ::testing::Test {
 protected:
@@ -41,12 +56,8 @@ protected:
         audiotest::WriteTone(sounds / "DashUp02.wav", 0.3);
         audiotest::WriteTone(sounds / "wheel_bg.ogg", 0.3, 44100, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
 
-        AudioPlayer::SetServices({
-            [] { return std::string("Scrivel/"); },
-            [this](const std::string& method, const std::vector<std::string>& args) {
-                calls_.emplace_back(method, args);
-            },
-        });
+        savedPrefix_ = scrivel::AppConstant::GamePrefix;
+        scrivel::AppConstant::GamePrefix = "Scrivel/";
 
         engine::Settings settings;
         settings.Set("audio.backend", "wave");
@@ -56,6 +67,7 @@ protected:
         engine::RegisterAudioComponents(fx_->engine().registry());
         scrivel::RegisterAudioPlayerComponents(fx_->engine().registry());
         fx_->engine().AddSystem<engine::AudioSystem>();
+        fx_->engine().AddSystem<scrivel::SdkSystem>(std::make_unique<RecordingSdk>(calls_));
         ASSERT_TRUE(fx_->engine().GetSystem<engine::AudioSystem>()->device().IsOpen());
         ASSERT_TRUE(fx_->engine().prefsReady());
         player_ = AudioPlayer::Instance();
@@ -64,7 +76,8 @@ protected:
 
     void TearDown() override {
         fx_.reset();
-        AudioPlayer::SetServices({});
+        scrivel::AppConstant::GamePrefix = savedPrefix_;
+        scrivel::AppsHooks::Reset();
     }
 
     // Closes the engine and with it the output, completing the wave file.
@@ -96,7 +109,8 @@ protected:
     }
 
     fs::path dir_;
-    std::vector<std::pair<std::string, std::vector<std::string>>> calls_;
+    std::string savedPrefix_;
+    std::vector<std::pair<std::string, scrivel::SdkArgs>> calls_;
     std::optional<testing_support::EngineFixture> fx_;
     AudioPlayer* player_ = nullptr;
 };
@@ -148,8 +162,9 @@ TEST_F(AudioPlayerTest, SwitchedOffSoundsAndVibrationsDoNothing) {
     player_->VibrateShort();
     player_->VibrateLong();
     player_->Vibrate("light");
-    using Call = std::pair<std::string, std::vector<std::string>>;
-    EXPECT_EQ(calls_, (std::vector<Call>{{"vibrateShort", {}}, {"vibrateLong", {}}, {"vibrate", {"light"}}}));
+    using Call = std::pair<std::string, scrivel::SdkArgs>;
+    EXPECT_EQ(calls_, (std::vector<Call>{
+                          {"vibrateShort", {}}, {"vibrateLong", {}}, {"vibrate", {std::string("light")}}}));
 
     // Switching music off leaves a playing music alone, but it no longer counts as playing.
     player_->PlayMusicByKey("wheel_bg", true);
@@ -263,6 +278,14 @@ TEST_F(AudioPlayerTest, MusicIsPausedResumedAndStoppedByKey) {
     player_->StopMusics();
     EXPECT_TRUE(player_->musics.empty());
     EXPECT_FALSE(player_->IsMusicPlaying());
+
+    // Leaving a title asks through the catalogue's hooks.
+    const scrivel::AppsHooks& hooks = scrivel::AppsHooks::Get();
+    player_->PlayMusicByKey("wheel_bg", true);
+    ASSERT_TRUE(hooks.isMusicPlaying());
+    hooks.stopAllMusic();
+    EXPECT_TRUE(player_->musics.empty());
+    EXPECT_FALSE(hooks.isMusicPlaying());
 }
 
 TEST_F(AudioPlayerTest, ClearAllForgetsEffectsButTheyStillFinishAndGo) {
