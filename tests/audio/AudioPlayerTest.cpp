@@ -338,4 +338,24 @@ TEST_F(AudioPlayerTest, APrefabSourcePlaysOnAwakeAndStopsWhenDisabled) {
     EXPECT_EQ(go->GetComponent<AudioData>()->name, "Sounds/DashUp02");
 }
 
+// The shipped sounds: every key the game plays has a clip the player can load.
+TEST(GameSounds, EveryKeyHasADecodableClip) {
+    testing_support::EngineFixture fx;
+    fx.engine().AddSystem<engine::AudioSystem>(
+        fx.engine(), engine::AudioDeviceOptions{engine::AudioBackend::Wave,
+                                                (audiotest::TestDir() / "out.wav").string(), ""});
+    engine::LogCapture cap;
+    for (const char* key : {"button", "DashUp02", "DashDown", "InkPot", "pick_diamonds", "die", "level_win",
+                            "level_failed", "scroll", "scatter_1", "open_box", "open_chest", "get_items",
+                            "warning", "add_diamonds", "wheel_pin", "wheel_stop", "wheel_bg"}) {
+        SCOPED_TRACE(key);
+        auto clip = fx.engine().resources().Load<engine::AudioClip>(std::string("Scrivel/Sounds/") + key);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GT(clip->length(), 0.01);
+        EXPECT_LT(clip->length(), 10.0);
+        EXPECT_NE(clip->buffer(), 0u);
+    }
+    EXPECT_EQ(cap.Count(engine::LogLevel::Error), 0);
+}
+
 }  // namespace
