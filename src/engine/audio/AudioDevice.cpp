@@ -161,8 +161,8 @@ bool AudioDevice::Open() {
     alListenerf(AL_GAIN, 1.0f);
     alDistanceModel(AL_NONE);
 
-    const ALCchar* spec = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-    name_ = spec ? spec : "";
+    const ALCchar* outputName = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+    name_ = outputName ? outputName : "";
     ALCint freq = 0;
     alcGetIntegerv(device_, ALC_FREQUENCY, 1, &freq);
     frequency_ = freq;
