@@ -4,6 +4,7 @@
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tweens.h"
+#include "platform/AudioPlayer.h"
 #include "util/Utils.h"
 
 namespace scrivel {
@@ -41,6 +42,7 @@ void LoadingResourcesScene::ShowProgress(float p) {
 void LoadingResourcesScene::ApplyFill() {}
 
 void LoadingResourcesScene::OnDestroy() {
+    AudioPlayer::Instance()->ClearAll();
     Utils::DoGC(false);
 }
 

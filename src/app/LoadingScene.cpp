@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Tweens.h"
+#include "platform/AudioPlayer.h"
 
 namespace scrivel {
 
@@ -34,6 +35,8 @@ void LoadingScene::OnEnterGameScene() {
     engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");
 }
 
-void LoadingScene::OnDestroy() {}
+void LoadingScene::OnDestroy() {
+    AudioPlayer::Instance()->ClearAll();
+}
 
 }  // namespace scrivel
