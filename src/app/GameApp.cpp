@@ -161,7 +161,7 @@ int GameApp::Run(const LaunchOptions& o) {
     if (!o.settingsFile.empty() && !settings.LoadFile(o.settingsFile)) return 2;
     for (const auto& [k, v] : o.overrides) {
         auto j = engine::Settings::Json::parse(v, nullptr, false);
-        settings.Set(k, j.is_discarded() ? engine::Settings::Json(v) : j);
+        settings.SetChecked(k, j.is_discarded() ? engine::Settings::Json(v) : j);
     }
     const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     const bool headless = o.headless || settings.GetBool("headless") || noDisplay;

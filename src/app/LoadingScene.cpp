@@ -28,7 +28,9 @@ int LoadingScene::QualityForMemory(int m) {
 
 void LoadingScene::OnEnterGameScene() {
     engine::Log::Info("LoadingScene.OnEnterGameScene");
-    engine::Engine::Get().localization().SetLanguage("Chinese");
+    // The entry scene's language, unless the settings name one.
+    const std::string language = engine::Engine::Get().settings().GetString("language");
+    engine::Engine::Get().localization().SetLanguage(language.empty() ? "Chinese" : language);
     engine::QualitySettings::SetLevel(QualityForMemory(engine::SystemInfo::MemoryMb()), true);
     AppsMan::Instance()->SelectApp(AppName::Scrivel);
     LogicMan::Instance()->StartGame();
