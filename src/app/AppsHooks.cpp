@@ -28,8 +28,9 @@ AppsHooks MakeDefaults() {
         if (resultAction) resultAction(false);
     };
     h.systemLanguage = [] {
-        return engine::Engine::Exists() ? engine::Engine::Get().settings().GetString("language", "English")
-                                        : std::string("English");
+        const std::string lang =
+            engine::Engine::Exists() ? engine::Engine::Get().settings().GetString("language") : std::string();
+        return lang.empty() ? std::string("Chinese") : lang;
     };
     // The engine's preference store; with no engine running (tools), the values live as long as the
     // process.

@@ -9,6 +9,8 @@
 #include "engine/http/HttpSystem.h"
 #include "platform/NativeCallBack.h"
 #include "platform/NotificationManager.h"
+#include "ui/EffectMan.h"
+#include "util/Utils.h"
 
 namespace scrivel {
 
@@ -23,6 +25,7 @@ void BootServices::InitFramework() {
     engine::HttpSystem::Ensure(engine::Engine::Get());
     AppPlayerMan::Instance()->InitData();
     AppsMan::Instance()->Init();
+    if (Utils::IsPad()) EffectMan::Instance()->moveSpeed = 3000.0f;
 }
 
 void BootServices::UnscheduleNotifications() {

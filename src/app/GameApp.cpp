@@ -9,6 +9,7 @@
 
 #include "app/GameComponents.h"
 #include "app/LogicMan.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/DesktopSdk.h"
@@ -160,7 +161,7 @@ int GameApp::Run(const LaunchOptions& o) {
     if (!o.settingsFile.empty() && !settings.LoadFile(o.settingsFile)) return 2;
     for (const auto& [k, v] : o.overrides) {
         auto j = engine::Settings::Json::parse(v, nullptr, false);
-        settings.Set(k, j.is_discarded() ? engine::Settings::Json(v) : j);
+        settings.SetChecked(k, j.is_discarded() ? engine::Settings::Json(v) : j);
     }
     const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     const bool headless = o.headless || settings.GetBool("headless") || noDisplay;
@@ -209,6 +210,7 @@ int GameApp::Run(const LaunchOptions& o) {
                       ", data " + dataDir + ", resources " + resources);
     RegisterAllComponents(eng.registry());
     eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
+    eng.AddSystem<engine::AudioSystem>();
     if (!eng.scenes().LoadScene("EntryScene")) return 4;
 
     const float fixedDt = o.fixedDt > 0.0f ? o.fixedDt : (headless ? 1.0f / 60.0f : 0.0f);

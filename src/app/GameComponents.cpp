@@ -4,6 +4,8 @@
 #include "app/GamePrepare.h"
 #include "app/LoadingResourcesScene.h"
 #include "app/LoadingScene.h"
+#include "engine/audio/AudioComponents.h"
+#include "platform/AudioPlayerComponents.h"
 #include "run/RunComponents.h"
 
 namespace scrivel {
@@ -13,6 +15,8 @@ void RegisterAllComponents(engine::ComponentRegistry& r) {
     r.Register<LoadingScene>("LoadingScene");
     r.Register<LoadingResourcesScene>("LoadingResourcesScene");
     r.Register<ClearPlayerPreb>("ClearPlayerPreb");
+    engine::RegisterAudioComponents(r);
+    RegisterAudioPlayerComponents(r);
     RegisterRunComponents(r);
 }
 

@@ -1,12 +1,20 @@
 #include "platform/AdsAudio.h"
 
-#include "engine/core/Engine.h"
+#include "platform/AudioPlayer.h"
 
 namespace scrivel {
 
-bool AdsAudio::IsEffectOn() { return engine::Engine::Get().prefs().GetInt("effect_on", 1) == 1; }
-void AdsAudio::StopAllEffects() {}
-void AdsAudio::PauseAllMusic() {}
-void AdsAudio::ResumeAllMusic() {}
+bool AdsAudio::IsEffectOn() {
+    return AudioPlayer::Instance()->IsEffectOn();
+}
+void AdsAudio::StopAllEffects() {
+    AudioPlayer::Instance()->StopAllEffects();
+}
+void AdsAudio::PauseAllMusic() {
+    AudioPlayer::Instance()->PauseMusics();
+}
+void AdsAudio::ResumeAllMusic() {
+    AudioPlayer::Instance()->ResumeMusics();
+}
 
 }  // namespace scrivel

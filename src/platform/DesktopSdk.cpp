@@ -36,8 +36,10 @@ DesktopSdk::DesktopSdk(const engine::Settings& s) {
     remoteDelay_ = static_cast<float>(s.GetDouble("sdk.remoteConfigDelay", 1.0));
     pad_ = s.GetBool("device.isPad", false);
     notch_ = s.GetBool("device.isNotch", false);
-    version_ = s.GetString("device.version", SCRIVEL_VERSION);
-    if (const auto* rc = s.Find("sdk.remoteConfig"); rc && rc->is_object()) remoteConfig_ = nlohmann::json::parse(rc->dump());
+    version_ = s.GetString("device.version");
+    if (version_.empty()) version_ = SCRIVEL_VERSION;  // the build's own version unless a test plays another
+    if (const auto* rc = s.Find("sdk.remoteConfig"); rc && rc->is_object())
+        remoteConfig_ = nlohmann::json::parse(rc->dump());
     if (!remoteConfig_.is_object()) remoteConfig_ = nlohmann::json::object();
     if (const auto* sched = s.Find("sdk.remoteConfigSchedule"); sched && sched->is_array())
         remoteSchedule_ = nlohmann::json::parse(sched->dump());
@@ -145,10 +147,13 @@ void DesktopSdk::Update(float dt) {
     }
     while (remoteSchedule_.is_array() && nextScheduled_ < remoteSchedule_.size()) {
         const auto& step = remoteSchedule_[nextScheduled_];
-        const double at = step.is_object() && step.contains("at") && step["at"].is_number() ? step["at"].get<double>() : 0.0;
+        const double at = step.is_object() && step.contains("at") && step["at"].is_number()
+                              ? step["at"].get<double>()
+                              : 0.0;
         if (clock_ < at) break;
         if (step.is_object() && step.contains("values") && step["values"].is_object())
-            for (auto it = step["values"].begin(); it != step["values"].end(); ++it) remoteConfig_[it.key()] = it.value();
+            for (auto it = step["values"].begin(); it != step["values"].end(); ++it)
+                remoteConfig_[it.key()] = it.value();
         ++nextScheduled_;
         remoteReady_ = true;
         Send("onRemoteConfigReceived", "");

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "platform/AdsManager.h"
 #include "platform/AnalyseManager.h"
+#include "platform/AudioPlayer.h"
 #include "platform/NotificationManager.h"
 #include "platform/RateManager.h"
 #include "run/RunOutcome.h"
@@ -112,9 +113,41 @@ void RunHooks::DeleteAllPrefs() {
 }
 
 void RunHooks::PlayEffect(const std::string& key, float pitch) {
-    (void)pitch;
+    AudioPlayer::Instance()->PlayEffectByKey(key, false, pitch);
     if (played_.size() >= 256) played_.erase(played_.begin(), played_.begin() + 128);
     played_.push_back(key);
+}
+
+void RunHooks::Vibrate(const std::string& kind) {
+    AudioPlayer::Instance()->Vibrate(kind);
+}
+
+void RunHooks::VibrateShort() {
+    AudioPlayer::Instance()->VibrateShort();
+}
+
+void RunHooks::VibrateLong() {
+    AudioPlayer::Instance()->VibrateLong();
+}
+
+void RunHooks::ClearAllAudio() {
+    if (AudioPlayer::Exists()) AudioPlayer::Instance()->ClearAll();
+}
+
+bool RunHooks::IsEffectOn() {
+    return AudioPlayer::Instance()->IsEffectOn();
+}
+
+void RunHooks::SetEffectOn(bool on) {
+    AudioPlayer::Instance()->SetEffectOn(on);
+}
+
+bool RunHooks::IsVibrateOn() {
+    return AudioPlayer::Instance()->IsVibrateOn();
+}
+
+void RunHooks::SetVibrateOn(bool on) {
+    AudioPlayer::Instance()->SetVibrateOn(on);
 }
 
 }  // namespace scrivel

@@ -85,14 +85,14 @@ public:
 
     // Audio and vibration.
     virtual void PlayEffect(const std::string& key, float pitch = 1.0f);
-    virtual void Vibrate(const std::string& /*kind*/) {}
-    virtual void VibrateShort() {}
-    virtual void VibrateLong() {}
-    virtual void ClearAllAudio() {}
-    virtual bool IsEffectOn() { return effectOn_; }
-    virtual void SetEffectOn(bool on) { effectOn_ = on; }
-    virtual bool IsVibrateOn() { return vibrateOn_; }
-    virtual void SetVibrateOn(bool on) { vibrateOn_ = on; }
+    virtual void Vibrate(const std::string& kind);
+    virtual void VibrateShort();
+    virtual void VibrateLong();
+    virtual void ClearAllAudio();
+    virtual bool IsEffectOn();
+    virtual void SetEffectOn(bool on);
+    virtual bool IsVibrateOn();
+    virtual void SetVibrateOn(bool on);
 
     // Effects played since the hooks were installed (newest last); tests read them.
     const std::vector<std::string>& playedEffects() const { return played_; }
@@ -100,8 +100,6 @@ public:
 protected:
     int level_ = 1;
     int maxLevel_ = 0;
-    bool effectOn_ = true;
-    bool vibrateOn_ = true;
     std::vector<std::string> played_;
 };
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../support/TestSupport.h"
+#include "engine/prefs/Prefs.h"
 
 namespace {
 
@@ -40,6 +41,38 @@ TEST(Binary, HeadlessBootLoadsTheGameSceneAndExitsCleanly) {
     EXPECT_LT(enter, load);
     EXPECT_EQ(log.find(" E "), std::string::npos) << "no error lines:\n" << log;
     EXPECT_TRUE(std::filesystem::exists(data.path() / "prefs.db"));
+}
+
+TEST(Binary, BootTalksToTheSdkAndStoresTheFrameworkRecord) {
+    if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
+    testing_support::TempDir data;
+    const auto sdkLog = data.path() / "sdk.jsonl";
+    const auto wave = data.path() / "out.wav";
+    ASSERT_EQ(RunBinary("--headless --frames 120 --data-dir " + data.str() + " --sdk-log " + sdkLog.string() +
+                        " --audio-wave " + wave.string()),
+              0);
+    std::ifstream in(sdkLog);
+    std::string line;
+    bool login = false, unschedule = false, enter = false;
+    while (std::getline(in, line)) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        ASSERT_TRUE(j.contains("t") && j.contains("type") && j.contains("method")) << line;
+        const std::string m = j["method"];
+        login |= m == "trackLogin";
+        unschedule |= m == "unscheduleNotification";
+        if (m == "trackEvent" && j["args"][0] == "Common_EnterGame") {
+            enter = true;
+            EXPECT_EQ(j["args"][1], R"({"name":"Scrivel"})");
+        }
+    }
+    EXPECT_TRUE(login);
+    EXPECT_TRUE(unschedule);
+    EXPECT_TRUE(enter) << "sent without the title prefix";
+    engine::Prefs prefs;
+    ASSERT_TRUE(prefs.Open((data.path() / "prefs.db").string()));
+    EXPECT_EQ(prefs.GetString("app_player_key"), R"({"playCount":{"Scrivel":1},"latestPlayApp":15})");
+    EXPECT_TRUE(std::filesystem::exists(wave)) << "the wave output was opened";
 }
 
 TEST(Binary, BadCommandLinesAndUnwritableDataFail) {
