@@ -42,6 +42,11 @@ public:
     virtual std::string GamePrefix();
     virtual std::string ScenePrefix();
 
+    // Resource path of a level's template.
+    virtual std::string LevelTemplate(int id) {
+        return GamePrefix() + "Prefabs/Levels/Level " + std::to_string(id);
+    }
+
     // Player record.
     virtual int GetLevel() { return level_; }
     virtual void SetLevel(int level) { level_ = level; }

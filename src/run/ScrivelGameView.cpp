@@ -114,15 +114,15 @@ void ScrivelGameView::CreatePlayer() {
 }
 
 void ScrivelGameView::InitGrids() {
-    const std::string path = Prefix() + "Prefabs/Levels/Level " + std::to_string(config.id);
-    engine::GameObject* level = engine::Prefab::Instantiate(path);
+    const std::string path = RunHooks::Get().LevelTemplate(config.id);
+    engine::GameObject* level = path.empty() ? nullptr : engine::Prefab::Instantiate(path);
     if (level) {
         level->transform().SetPosition(glm::vec3(0.0f));
         level->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (engine::GameObject* nd = ndLevel.get()) level->transform().SetParent(&nd->transform(), true);
         level->transform().SetLocalScale(glm::vec3(1.0f));
         levelComp = level->GetComponent<ScrivelLevelComponent>();
-    } else {
+    } else if (!path.empty()) {
         engine::Log::Error("ScrivelGameView: level " + std::to_string(config.id) + " could not be built");
     }
     engine::GameObject* success = gameObject().world().FindWithTag("Success");
