@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// Surface look of a mesh slot. From JSON:
+//   {"shader": "lit" | "unlit", "color": [r,g,b,a], "texture": "path",
+//    "woodColor": [r,g,b,a], "tipColor": [r,g,b,a]}
+// Colours are 0..1 floats (0..255 integers are accepted and scaled). A colour whose alpha is
+// below 1 makes the material transparent (drawn after opaque, no depth writes).
+class Material {
+public:
+    using TextureResolver = std::function<std::shared_ptr<Texture>(const std::string&)>;
+
+    std::string name;
+    bool lit = true;
+    glm::vec4 color{1.0f};
+    glm::vec4 woodColor{0.93f, 0.76f, 0.52f, 1.0f};
+    glm::vec4 tipColor{0.2f, 0.2f, 0.23f, 1.0f};
+    std::string texturePath;
+    std::shared_ptr<Texture> texture;
+    // Trails and particles: additive-free alpha blending and no back-face culling.
+    bool doubleSided = false;
+
+    bool transparent() const { return color.a < 0.999f; }
+
+    // Bad fields are logged and replaced by defaults; never fails.
+    static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const std::string& name,
+                                              const TextureResolver& resolveTexture = {});
+    static std::shared_ptr<Material> Load(const std::string& file,
+                                          const TextureResolver& resolveTexture = {});
+    static std::shared_ptr<Material> Make(const std::string& name, const glm::vec4& color, bool lit = true);
+    // Magenta, to make a missing material obvious on screen.
+    static std::shared_ptr<Material> Missing();
+
+    // Reads [r,g,b] or [r,g,b,a]; false (and out untouched) when the value is not such a list.
+    static bool ParseColor(const nlohmann::json& j, glm::vec4& out);
+};
+
+}  // namespace engine
