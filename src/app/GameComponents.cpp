@@ -1,0 +1,9 @@
+#include "app/GameComponents.h"
+
+namespace scrivel {
+
+void RegisterAllComponents(engine::ComponentRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace scrivel

@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class FieldBinder;
+struct Contact;
+class Routine;
+
+// Base of every behaviour attached to a game object. Lifecycle order: Awake when added (or when the
+// object first becomes active), OnEnable, Start before the first Update, Update / LateUpdate per frame,
+// FixedUpdate per physics step, OnDisable, OnDestroy.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    std::string ToString() const override;
+    // The registered type name ("Pencil"), or the C++ name when unregistered.
+    std::string TypeName() const;
+
+    // Starts a frame-stepped routine owned by this component; it stops when the component is destroyed.
+    std::uint64_t StartRoutine(Routine routine);
+    void StopRoutine(std::uint64_t id);
+    void StopAllRoutines();
+
+    virtual void BindFields(FieldBinder&) {}
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool) {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnCollisionEnter(const Contact&) {}
+    virtual void OnCollisionStay(const Contact&) {}
+    virtual void OnCollisionExit(const Contact&) {}
+    virtual void OnTriggerEnter(const Contact&) {}
+    virtual void OnTriggerStay(const Contact&) {}
+    virtual void OnTriggerExit(const Contact&) {}
+    // Called once after the object's transform was changed by SetParent (UI layout uses it).
+    virtual void OnTransformParentChanged() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyCalled_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// Maps component type names used in prefab and scene files to factories.
+// Each module registers its types in one function (see CONVENTIONS.md).
+class ComponentRegistry {
+public:
+    template <class T>
+    void Register(const std::string& name) {
+        factories_[name] = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        names_[std::type_index(typeid(T))] = name;
+    }
+    std::unique_ptr<Component> Create(const std::string& name) const;
+    bool Has(const std::string& name) const { return factories_.count(name) != 0; }
+    std::string NameOf(std::type_index type) const;
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, std::function<std::unique_ptr<Component>()>> factories_;
+    std::map<std::type_index, std::string> names_;
+};
+
+}  // namespace engine

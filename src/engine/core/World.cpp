@@ -1,0 +1,334 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+World::World() = default;
+
+World::~World() {
+    Clear();
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent, bool rectTransform) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name), rectTransform);
+    GameObject* go = owned.get();
+    go->worldIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (batchDepth_ > 0) batchObjects_.push_back(go);
+    if (parent) {
+        go->transform_->parent_ = parent;
+        parent->children_.push_back(go->transform_);
+        go->home_ = parent->gameObject().home_;
+        go->RefreshActiveInHierarchy();
+    } else {
+        roots_.push_back(go);
+    }
+    return go;
+}
+
+void World::ComponentAdded(Component* c) {
+    updateListDirty_ = true;
+    if (batchDepth_ > 0) {
+        batchComponents_.push_back(c);
+        return;
+    }
+    if (c->gameObject().activeInHierarchy()) RunAwake(c);
+}
+
+void World::RunAwake(Component* c) {
+    if (c->destroyed()) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (!c->destroyed() && c->enabled_ && !c->enableCalled_ && c->gameObject().activeInHierarchy()) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+    }
+}
+
+void World::ActivationChanged(GameObject* go, bool nowActive) {
+    if (batchDepth_ > 0 && std::find(batchObjects_.begin(), batchObjects_.end(), go) != batchObjects_.end())
+        return;  // the batch runs the callbacks when it commits
+    // Copy: a callback may add components.
+    std::vector<Component*> comps;
+    for (auto& c : go->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->destroyed() || c == go->transform_) continue;
+        if (nowActive) {
+            RunAwake(c);
+        } else if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->OnDisable();
+        }
+    }
+}
+
+void World::BeginBatch() {
+    ++batchDepth_;
+}
+
+void World::EndBatch(bool commit) {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ > 0) return;
+    std::vector<GameObject*> objs;
+    objs.swap(batchObjects_);
+    std::vector<Component*> comps;
+    comps.swap(batchComponents_);
+    if (!commit) {
+        // Free the roots of the batch; children go with them. No callbacks ran, none will.
+        for (GameObject* go : objs) {
+            const Transform* p = go->transform_->parent_;
+            const bool parentInBatch =
+                p && std::find(objs.begin(), objs.end(), &p->gameObject()) != objs.end();
+            if (!parentInBatch) {
+                go->MarkTreeDestroyed();
+                go->transform_->Detach();
+                RemoveRoot(go);
+                FreeTree(go);
+            }
+        }
+        updateListDirty_ = true;
+        return;
+    }
+    for (Component* c : comps)
+        if (!c->destroyed() && c->gameObject().activeInHierarchy()) RunAwake(c);
+}
+
+void World::Destroy(GameObject* go) {
+    if (!go || go->destroyed()) return;
+    go->MarkTreeDestroyed();
+    if (go->transform_->parent_)
+        go->transform_->Detach();
+    else
+        RemoveRoot(go);
+    destroyQueue_.push_back(go);
+    updateListDirty_ = true;
+}
+
+void World::Destroy(Component* c) {
+    if (!c || c->destroyed()) return;
+    if (c == c->gameObject().transform_) {
+        Log::Error("a Transform cannot be destroyed on its own; destroy its game object");
+        return;
+    }
+    c->MarkDestroyed();
+    componentDestroyQueue_.push_back(c);
+    updateListDirty_ = true;
+}
+
+void World::DestroyImmediate(GameObject* go) {
+    if (!go) return;
+    Destroy(go);
+    destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), go), destroyQueue_.end());
+    FreeTree(go);
+}
+
+void World::CollectTree(GameObject* go, std::vector<GameObject*>& out) const {
+    out.push_back(go);
+    for (Transform* c : go->transform_->children_) CollectTree(&c->gameObject(), out);
+}
+
+void World::FreeTree(GameObject* root) {
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    // Last callbacks, children first, while every object of the tree is still readable.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* go = *it;
+        for (auto& c : go->components_) {
+            if (c->destroyCalled_) continue;
+            c->destroyCalled_ = true;
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+            }
+            if (c->awoken_ && c.get() != go->transform_) c->OnDestroy();
+        }
+    }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* go = *it;
+        go->transform_->children_.clear();
+        go->transform_->parent_ = nullptr;
+        const std::size_t idx = go->worldIndex_;
+        if (idx < objects_.size() && objects_[idx].get() == go) {
+            std::unique_ptr<GameObject> dead = std::move(objects_[idx]);
+            if (idx + 1 != objects_.size()) {
+                objects_[idx] = std::move(objects_.back());
+                objects_[idx]->worldIndex_ = idx;
+            }
+            objects_.pop_back();
+            // `dead` frees the object and its components here.
+        }
+    }
+    updateListDirty_ = true;
+}
+
+void World::FlushDestroyed() {
+    // Callbacks may destroy more; keep going until both queues are empty.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) {
+            GameObject& go = c->gameObject();
+            if (c->destroyCalled_) continue;
+            c->destroyCalled_ = true;
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+            }
+            if (c->awoken_) c->OnDestroy();
+            auto& list = go.components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(destroyQueue_);
+        for (GameObject* go : objs) FreeTree(go);
+    }
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    GameObject* root = &go->transform_->root()->gameObject();
+    if (root->home_ == ObjectHome::Hidden) return;
+    SetHomeRecursive(root, ObjectHome::Persistent);
+}
+
+void World::MarkHidden(GameObject* go) {
+    if (!go) return;
+    SetHomeRecursive(&go->transform_->root()->gameObject(), ObjectHome::Hidden);
+}
+
+void World::SetHomeRecursive(GameObject* go, ObjectHome home) {
+    go->home_ = home;
+    for (Transform* c : go->transform_->children_) SetHomeRecursive(&c->gameObject(), home);
+}
+
+void World::AddRoot(GameObject* go) {
+    if (std::find(roots_.begin(), roots_.end(), go) == roots_.end()) roots_.push_back(go);
+}
+
+void World::RemoveRoot(GameObject* go) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), go), roots_.end());
+}
+
+int World::RootSiblingIndex(const GameObject* go) const {
+    return static_cast<int>(std::find(roots_.begin(), roots_.end(), go) - roots_.begin());
+}
+
+void World::SetRootSiblingIndex(GameObject* go, int index) {
+    RemoveRoot(go);
+    index = std::clamp(index, 0, static_cast<int>(roots_.size()));
+    roots_.insert(roots_.begin() + index, go);
+}
+
+GameObject* World::Find(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    if (slash == std::string_view::npos) {
+        for (const auto& go : objects_)
+            if (!go->destroyed() && go->activeInHierarchy() && go->name() == first) return go.get();
+        return nullptr;
+    }
+    for (GameObject* r : roots_) {
+        if (r->destroyed() || !r->activeInHierarchy() || r->name() != first) continue;
+        Transform* t = r->transform_->Find(path.substr(slash + 1));
+        if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& go : objects_)
+        if (!go->destroyed() && go->activeInHierarchy() && go->tag() == tag) return go.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& go : objects_)
+        if (!go->destroyed() && go->activeInHierarchy() && go->tag() == tag) out.push_back(go.get());
+    return out;
+}
+
+std::vector<GameObject*> World::SceneRoots() const {
+    std::vector<GameObject*> out;
+    for (GameObject* r : roots_)
+        if (!r->destroyed() && r->home_ == ObjectHome::Scene) out.push_back(r);
+    return out;
+}
+
+void World::RebuildUpdateList() {
+    updateList_.clear();
+    for (const auto& go : objects_)
+        for (const auto& c : go->components_)
+            if (c.get() != go->transform_ && !c->destroyed()) updateList_.emplace_back(c.get(), c->id());
+    updateListDirty_ = false;
+}
+
+template <class F>
+void World::ForEachLive(F&& f) {
+    if (updateListDirty_) RebuildUpdateList();
+    // Walk a copy: callbacks may add or destroy components. Ids guard against freed ones.
+    const auto list = updateList_;
+    const ObjectTable& table = ObjectTable::Instance();
+    for (const auto& [c, id] : list) {
+        if (!table.Find(id)) continue;
+        if (!c->enabled_ || !c->awoken_ || !c->gameObject_->activeInHierarchy()) continue;
+        f(c);
+    }
+}
+
+void World::FixedUpdate() {
+    ForEachLive([](Component* c) {
+        if (c->started_) c->FixedUpdate();
+    });
+}
+
+void World::Update() {
+    ForEachLive([](Component* c) {
+        if (!c->started_) {
+            c->started_ = true;
+            c->Start();
+            if (c->destroyed() || !c->enabled_ || !c->gameObject_->activeInHierarchy()) return;
+        }
+        c->Update();
+    });
+}
+
+void World::LateUpdate() {
+    ForEachLive([](Component* c) {
+        if (c->started_) c->LateUpdate();
+    });
+}
+
+void World::UnloadScene() {
+    for (GameObject* r : SceneRoots()) Destroy(r);
+    FlushDestroyed();
+}
+
+void World::BroadcastFocus(bool focus) {
+    ForEachLive([focus](Component* c) { c->OnApplicationFocus(focus); });
+}
+
+void World::BroadcastPause(bool paused) {
+    ForEachLive([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void World::BroadcastQuit() {
+    ForEachLive([](Component* c) { c->OnApplicationQuit(); });
+}
+
+void World::Clear() {
+    const auto roots = roots_;
+    for (GameObject* r : roots) Destroy(r);
+    FlushDestroyed();
+    objects_.clear();
+    roots_.clear();
+}
+
+}  // namespace engine

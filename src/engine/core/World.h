@@ -1,0 +1,105 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+// Owns every game object and runs their components' lifecycle. Destroy() detaches at once and
+// frees at the end of the frame (FlushDestroyed), so code that asked for it can finish its call.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr,
+                                 bool rectTransform = false);
+    void Destroy(GameObject* go);
+    void Destroy(Component* c);
+    // Frees at once; only for objects that never ran (failed prefab builds) or where asked for.
+    void DestroyImmediate(GameObject* go);
+    // Moves the object's whole tree (from its root) to the list that survives scene loads.
+    void DontDestroyOnLoad(GameObject* go);
+    // Survives scene loads and is listed in no scene.
+    void MarkHidden(GameObject* go);
+
+    // Active objects only. "A/B/C" is a path from a root object.
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& go : objects_) {
+            if (go->destroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
+            if (T* p = go->GetComponent<T>()) return p;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& go : objects_) {
+            if (go->destroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
+            for (T* p : go->GetComponents<T>()) out.push_back(p);
+        }
+        return out;
+    }
+    // Root objects of the loaded scene (not persistent, not hidden), in sibling order.
+    std::vector<GameObject*> SceneRoots() const;
+    const std::vector<GameObject*>& AllRoots() const { return roots_; }
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // While a batch is open, Awake/OnEnable of new components wait; EndBatch(false) frees the
+    // batch's objects without any callback (a prefab that failed to build yields nothing).
+    void BeginBatch();
+    void EndBatch(bool commit);
+
+    // Frame phases, driven by the engine.
+    void FixedUpdate();
+    void Update();
+    void LateUpdate();
+    void FlushDestroyed();
+    // Destroys every object of the loaded scene now (the start of a scene load).
+    void UnloadScene();
+    void BroadcastFocus(bool focus);
+    void BroadcastPause(bool paused);
+    void BroadcastQuit();
+    // Tears everything down (engine shutdown), persistent objects included.
+    void Clear();
+
+    // Used by Transform/GameObject.
+    void AddRoot(GameObject* go);
+    void RemoveRoot(GameObject* go);
+    int RootSiblingIndex(const GameObject* go) const;
+    void SetRootSiblingIndex(GameObject* go, int index);
+    void ComponentAdded(Component* c);
+    void ComponentsChanged() { updateListDirty_ = true; }
+    void ActivationChanged(GameObject* go, bool nowActive);
+    void SetHomeRecursive(GameObject* go, ObjectHome home);
+
+private:
+    void RunAwake(Component* c);
+    void FreeTree(GameObject* go);
+    void CollectTree(GameObject* go, std::vector<GameObject*>& out) const;
+    void RebuildUpdateList();
+    template <class F>
+    void ForEachLive(F&& f);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<std::pair<Component*, ObjectId>> updateList_;
+    bool updateListDirty_ = true;
+    int batchDepth_ = 0;
+    std::vector<GameObject*> batchObjects_;
+    std::vector<Component*> batchComponents_;
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/TestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Tweens.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gCalls = nullptr;
+
+class Recorder : public Component {
+public:
+    std::string label = "r";
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void Note(const char* what) {
+        if (gCalls) gCalls->push_back(label + "." + what);
+    }
+};
+
+class ObjectModel : public ::testing::Test {
+protected:
+    void SetUp() override { gCalls = &calls; }
+    void TearDown() override { gCalls = nullptr; }
+    testing_support::EngineFixture fx;
+    std::vector<std::string> calls;
+};
+
+TEST_F(ObjectModel, LifecycleOrderAndDestroyAtEndOfFrame) {
+    World& w = fx.engine().world();
+    GameObject* go = w.CreateGameObject("A");
+    go->AddComponent<Recorder>();
+    fx.Frames(1);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+    calls.clear();
+    Ref<GameObject> ref(go);
+    w.Destroy(go);
+    EXPECT_FALSE(ref) << "a handle reads empty as soon as Destroy is asked for";
+    EXPECT_EQ(w.Find("A"), nullptr);
+    EXPECT_TRUE(calls.empty()) << "freed at the end of the frame, not at once";
+    fx.Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(ObjectModel, TransformHierarchyAndEuler) {
+    World& w = fx.engine().world();
+    GameObject* parent = w.CreateGameObject("P");
+    GameObject* child = w.CreateGameObject("C", &parent->transform());
+    parent->transform().SetPosition({1, 2, 3});
+    parent->transform().SetEulerAngles({0, 90, 0});
+    child->transform().SetLocalPosition({0, 0, 1});
+    const glm::vec3 p = child->transform().position();
+    EXPECT_NEAR(p.x, 2.0f, 1e-4f);  // forward of a 90° yaw is +x
+    EXPECT_NEAR(p.z, 3.0f, 1e-4f);
+    const glm::vec3 e = Transform::ToEuler(Transform::Euler({30, 200, -10}));
+    EXPECT_NEAR(e.x, 30.0f, 1e-3f);
+    EXPECT_NEAR(e.y, 200.0f, 1e-3f);
+    EXPECT_NEAR(e.z, 350.0f, 1e-3f);
+    EXPECT_EQ(w.Find("P/C"), child);
+}
+
+TEST_F(ObjectModel, TweenOnDestroyedTargetIsDropped) {
+    World& w = fx.engine().world();
+    GameObject* go = w.CreateGameObject("T");
+    bool completed = false;
+    Tweens::Move(go->transform(), {10, 0, 0}, 0.5f)->OnComplete([&] { completed = true; });
+    fx.Frames(10);
+    w.Destroy(go);
+    fx.Frames(60);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(fx.engine().tweens().ActiveCount(), 0u);
+}
+
+}  // namespace

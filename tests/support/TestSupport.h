@@ -1,0 +1,40 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace testing_support {
+
+// A private, empty folder removed when the fixture ends.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The repository's resources/ folder.
+std::string ResourceRoot();
+
+// A headless engine on a temporary data folder, with every game component registered.
+class EngineFixture {
+public:
+    explicit EngineFixture(engine::Settings settings = engine::Settings());
+    ~EngineFixture();
+    engine::Engine& engine() { return *engine_; }
+    const TempDir& data() const { return data_; }
+    // Steps frames of `dt` seconds (default: one 60 Hz frame).
+    void Frames(int n, float dt = 1.0f / 60.0f) { engine_->RunFrames(n, dt); }
+
+private:
+    TempDir data_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace testing_support
