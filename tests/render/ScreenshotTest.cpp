@@ -33,7 +33,7 @@ int RerunUnderXvfb(const std::string& filter) {
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-glm::vec3 Px(const Image& img, int x, int y) {
+glm::vec3 Px(const Bitmap& img, int x, int y) {
     const std::uint8_t* p = img.at(x, y);
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
 }

@@ -29,7 +29,7 @@ Font::Font() : atlas_(kAtlasSize, kAtlasSize) {
     // White everywhere; only alpha carries the glyphs.
     for (std::size_t i = 0; i < atlas_.pixels.size(); i += 4)
         atlas_.pixels[i] = atlas_.pixels[i + 1] = atlas_.pixels[i + 2] = 255;
-    texture_ = Texture::FromImage(atlas_, "glyphs", Texture::Filter::Linear);
+    texture_ = Texture::FromBitmap(atlas_, "glyphs", Texture::Filter::Linear);
 }
 
 Font::~Font() = default;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -59,7 +59,7 @@ private:
 
     std::vector<std::unique_ptr<Face>> faces_;
     std::map<std::uint64_t, Glyph> glyphs_;
-    Image atlas_;
+    Bitmap atlas_;
     std::shared_ptr<Texture> texture_;
     bool atlasDirty_ = false;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;

@@ -8,18 +8,10 @@
 
 namespace engine {
 
-bool Material::ParseColor(const nlohmann::json& j, glm::vec4& out) {
-    if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
-    glm::vec4 c(1.0f);
-    bool bytes = false;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        c[static_cast<int>(i)] = j[i].get<float>();
-        if (c[static_cast<int>(i)] > 1.0f) bytes = true;
-    }
+bool Material::FinishColor(glm::vec4 c, std::size_t count, bool bytes, glm::vec4& out) {
     if (bytes) {
         // A list written in 0..255; alpha given as 1 still means opaque.
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (i == 3 && c[3] <= 1.0f) continue;
             c[static_cast<int>(i)] /= 255.0f;
         }
@@ -53,6 +45,7 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
     color("color", m->color);
     color("woodColor", m->woodColor);
     color("tipColor", m->tipColor);
+    if (auto it = j.find("blend"); it != j.end() && it->is_boolean()) m->blend = it->get<bool>();
     if (auto it = j.find("doubleSided"); it != j.end() && it->is_boolean()) m->doubleSided = it->get<bool>();
     if (auto it = j.find("texture"); it != j.end()) {
         if (it->is_string() && !it->get<std::string>().empty()) {

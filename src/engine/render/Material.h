@@ -27,8 +27,10 @@ public:
     std::shared_ptr<Texture> texture;
     // Trails and particles: additive-free alpha blending and no back-face culling.
     bool doubleSided = false;
+    // Alpha-blended whatever the colour's alpha (glyphs, trails, particles).
+    bool blend = false;
 
-    bool transparent() const { return color.a < 0.999f; }
+    bool transparent() const { return blend || color.a < 0.999f; }
 
     // Bad fields are logged and replaced by defaults; never fails.
     static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const std::string& name,
@@ -40,7 +42,19 @@ public:
     static std::shared_ptr<Material> Missing();
 
     // Reads [r,g,b] or [r,g,b,a]; false (and out untouched) when the value is not such a list.
-    static bool ParseColor(const nlohmann::json& j, glm::vec4& out);
+    template <class J>
+    static bool ParseColor(const J& j, glm::vec4& out) {
+        if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
+        glm::vec4 c(1.0f);
+        bool bytes = false;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) return false;
+            c[static_cast<int>(i)] = j[i].template get<float>();
+            if (c[static_cast<int>(i)] > 1.0f) bytes = true;
+        }
+        return FinishColor(c, j.size(), bytes, out);
+    }
+    static bool FinishColor(glm::vec4 c, std::size_t count, bool bytes, glm::vec4& out);
 };
 
 }  // namespace engine

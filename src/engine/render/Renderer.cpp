@@ -390,14 +390,14 @@ void Renderer::DrawUi() {
     glBindVertexArray(0);
 }
 
-std::optional<Image> Renderer::ReadPixels() {
+std::optional<Bitmap> Renderer::ReadPixels() {
     if (!gl_) return std::nullopt;
     const glm::ivec2 size = window_->drawableSize();
     if (size.x <= 0 || size.y <= 0) return std::nullopt;
     const GLuint src = window_->mode() == DisplayMode::Offscreen ? gl_->present.fbo : 0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     if (src == 0) glReadBuffer(GL_BACK);
-    Image img(size.x, size.y);
+    Bitmap img(size.x, size.y);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

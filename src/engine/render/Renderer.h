@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/render/CameraView.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Quality.h"
 #include "engine/render/SpriteBatch.h"
 
@@ -97,7 +97,7 @@ public:
     static std::vector<DrawBatch> PlanBatches(std::vector<DrawItem>& items, const glm::vec3& cameraPosition);
 
     // The last rendered frame as shown in the window (top row first); none without GL.
-    std::optional<Image> ReadPixels();
+    std::optional<Bitmap> ReadPixels();
     bool Screenshot(const std::string& path);
 
 private:

@@ -10,7 +10,7 @@ Texture::~Texture() {
     if (id_ != 0 && Gl::Available() && generation_ == Gl::Generation()) glDeleteTextures(1, &id_);
 }
 
-std::shared_ptr<Texture> Texture::FromImage(Image image, std::string name, Filter filter) {
+std::shared_ptr<Texture> Texture::FromBitmap(Bitmap image, std::string name, Filter filter) {
     auto t = std::make_shared<Texture>();
     t->width_ = image.width;
     t->height_ = image.height;
@@ -21,21 +21,21 @@ std::shared_ptr<Texture> Texture::FromImage(Image image, std::string name, Filte
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    auto img = Image::Load(path);
+    auto img = Bitmap::Load(path);
     if (!img) return nullptr;
-    return FromImage(std::move(*img), path);
+    return FromBitmap(std::move(*img), path);
 }
 
 std::shared_ptr<Texture> Texture::White() {
     static std::shared_ptr<Texture> white = [] {
-        Image img(1, 1);
+        Bitmap img(1, 1);
         img.pixels = {255, 255, 255, 255};
-        return FromImage(std::move(img), "white", Filter::Nearest);
+        return FromBitmap(std::move(img), "white", Filter::Nearest);
     }();
     return white;
 }
 
-void Texture::Update(const Image& image) {
+void Texture::Update(const Bitmap& image) {
     image_ = image;
     width_ = image.width;
     height_ = image.height;

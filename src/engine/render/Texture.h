@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    static std::shared_ptr<Texture> FromImage(Image image, std::string name,
+    static std::shared_ptr<Texture> FromBitmap(Bitmap image, std::string name,
                                               Filter filter = Filter::Mipmapped);
     static std::shared_ptr<Texture> Load(const std::string& path);
     // A 1 x 1 white texture for untextured draws.
@@ -31,12 +31,12 @@ public:
     void Bind(int unit);
     unsigned glName();
     // Replaces a region (used by the glyph cache). Keeps the CPU copy in step.
-    void Update(const Image& image);
-    const Image& image() const { return image_; }
+    void Update(const Bitmap& image);
+    const Bitmap& image() const { return image_; }
 
 private:
     std::string name_;
-    Image image_;
+    Bitmap image_;
     int width_ = 0, height_ = 0;
     Filter filter_ = Filter::Mipmapped;
     bool dirty_ = true;

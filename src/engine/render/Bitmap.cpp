@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@
 
 namespace engine {
 
-std::optional<Image> Image::Load(const std::string& path) {
+std::optional<Bitmap> Bitmap::Load(const std::string& path) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
@@ -26,26 +26,26 @@ std::optional<Image> Image::Load(const std::string& path) {
                    (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")");
         return std::nullopt;
     }
-    Image img(w, h);
+    Bitmap img(w, h);
     std::copy(data, data + img.pixels.size(), img.pixels.begin());
     stbi_image_free(data);
     return img;
 }
 
-std::optional<Image> Image::Decode(const std::uint8_t* bytes, std::size_t size, const std::string& what) {
+std::optional<Bitmap> Bitmap::Decode(const std::uint8_t* bytes, std::size_t size, const std::string& what) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
     if (!data) {
         Log::Error("image: cannot decode " + what);
         return std::nullopt;
     }
-    Image img(w, h);
+    Bitmap img(w, h);
     std::copy(data, data + img.pixels.size(), img.pixels.begin());
     stbi_image_free(data);
     return img;
 }
 
-bool Image::WritePng(const std::string& path) const {
+bool Bitmap::WritePng(const std::string& path) const {
     if (width <= 0 || height <= 0) {
         Log::Error("image: nothing to write to " + path);
         return false;
@@ -57,7 +57,7 @@ bool Image::WritePng(const std::string& path) const {
     return true;
 }
 
-void Image::FlipVertically() {
+void Bitmap::FlipVertically() {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height / 2; ++y) {
         std::swap_ranges(at(0, y), at(0, y) + row, at(0, height - 1 - y));

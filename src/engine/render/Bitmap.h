@@ -7,19 +7,19 @@
 namespace engine {
 
 // RGBA8 pixels, rows from the top.
-class Image {
+class Bitmap {
 public:
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
 
-    Image() = default;
-    Image(int w, int h)
+    Bitmap() = default;
+    Bitmap(int w, int h)
         : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0) {}
 
     // Logs and returns nothing when the file is missing or not an image.
-    static std::optional<Image> Load(const std::string& path);
-    static std::optional<Image> Decode(const std::uint8_t* data, std::size_t size, const std::string& what);
+    static std::optional<Bitmap> Load(const std::string& path);
+    static std::optional<Bitmap> Decode(const std::uint8_t* data, std::size_t size, const std::string& what);
     bool WritePng(const std::string& path) const;
 
     std::uint8_t* at(int x, int y) {
