@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/CameraView.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/Quality.h"
 #include "engine/render/SpriteBatch.h"
 

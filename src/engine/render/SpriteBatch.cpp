@@ -138,7 +138,8 @@ void SpriteBatch::DrawFilled(const Sprite* s, const glm::mat4& xf, const glm::ve
                 UvAt(s, rect, {part.x + part.z, part.y + part.w}), color);
         return;
     }
-    // Radial: a fan from the centre, swept from the origin side. Angles in radians, 0 = +x.
+    // Radial: a fan from the centre, swept from the origin side. The sweep is measured in the
+    // rect's own square space (-1..1 on both axes), then stretched onto the rect.
     const glm::vec2 c{rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f};
     const glm::vec2 half{rect.z * 0.5f, rect.w * 0.5f};
     constexpr float kPi = std::numbers::pi_v<float>;
@@ -148,17 +149,13 @@ void SpriteBatch::DrawFilled(const Sprite* s, const glm::mat4& xf, const glm::ve
     const float sweep = amount * 2.0f * kPi;
     const auto edge = [&](float a) {
         const glm::vec2 d{std::cos(a), std::sin(a)};
-        float tmax = 1e9f;
-        if (std::abs(d.x) > 1e-6f) tmax = std::min(tmax, half.x / std::abs(d.x));
-        if (std::abs(d.y) > 1e-6f) tmax = std::min(tmax, half.y / std::abs(d.y));
-        return c + d * tmax;
+        const float t = 1.0f / std::max(std::abs(d.x), std::abs(d.y));
+        return c + d * t * half;
     };
     std::vector<float> steps{0.0f, sweep};
-    const float cornerAngles[4] = {std::atan2(half.y, half.x), std::atan2(half.y, -half.x),
-                                   std::atan2(-half.y, -half.x), std::atan2(-half.y, half.x)};
-    for (float ca : cornerAngles) {
-        // Distance along the sweep from the start to this corner.
-        float d = (ca - start) * dir;
+    for (int k = 0; k < 4; ++k) {
+        // Sweep distance from the start to each corner (at 45, 135, 225 and 315 degrees).
+        float d = (kPi / 4 + static_cast<float>(k) * kPi / 2 - start) * dir;
         d = std::fmod(d, 2.0f * kPi);
         if (d < 0) d += 2.0f * kPi;
         if (d > 0 && d < sweep) steps.push_back(d);

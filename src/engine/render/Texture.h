@@ -18,7 +18,7 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     static std::shared_ptr<Texture> FromBitmap(Bitmap image, std::string name,
-                                              Filter filter = Filter::Mipmapped);
+                                               Filter filter = Filter::Mipmapped);
     static std::shared_ptr<Texture> Load(const std::string& path);
     // A 1 x 1 white texture for untextured draws.
     static std::shared_ptr<Texture> White();

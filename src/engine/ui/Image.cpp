@@ -15,7 +15,7 @@ void Image::BindFields(FieldBinder& b) {
     Graphic::BindFields(b);
     b.Field("atlas", atlas);
     b.Field("sprite", spriteName);
-    b.Field("type", type);
+    b.Field("imageType", type);
     b.Field("fillMethod", fillMethod);
     b.Field("fillOrigin", fillOrigin);
     b.Field("fillAmount", fillAmount);

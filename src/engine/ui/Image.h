@@ -9,7 +9,7 @@
 namespace engine {
 
 // A sprite on the canvas. JSON fields: "atlas" (resource path of the atlas, "Scrivel/UI"),
-// "sprite" (name in it), "type" (0 simple, 1 sliced, 3 filled), "fillMethod" (0 horizontal,
+// "sprite" (name in it), "imageType" (0 simple, 1 sliced, 3 filled), "fillMethod" (0 horizontal,
 // 1 vertical, 4 radial), "fillOrigin", "fillAmount" (0..1), "fillClockwise", "fillCenter",
 // "preserveAspect", "color", "raycastTarget". Without a sprite it draws a plain rectangle.
 class Image : public Graphic {

@@ -203,6 +203,7 @@ void UiSystem::CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip
 }
 
 GameObject* UiSystem::Raycast(glm::vec2 p) {
+    UpdateLayout();
     auto canvases = Canvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         std::vector<Hit> hits;
