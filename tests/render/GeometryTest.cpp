@@ -104,7 +104,8 @@ TEST(Meshes, SawWheelHasTheTeethAskedFor) {
 
 TEST(Bounds, TransformedBoxIsTheWorldAxisBoxAroundIt) {
     const Bounds unit{{0, 0, 0}, {1, 1, 1}};
-    const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), {5, 0, 0}), glm::radians(45.0f), {0, 1, 0});
+    const glm::mat4 m =
+        glm::rotate(glm::translate(glm::mat4(1.0f), {5, 0, 0}), glm::radians(45.0f), {0, 1, 0});
     const Bounds b = unit.Transformed(glm::scale(m, {2, 1, 1}));
     EXPECT_NEAR(b.center.x, 5.0f, 1e-5f);
     // A 2 x 1 footprint turned 45 degrees: (2 + 1) / sqrt(2) on both x and z.

@@ -28,9 +28,9 @@ TEST(Text, Utf8DecodesAndReplacesBadBytes) {
         {"更多奖励", {0x66F4, 0x591A, 0x5956, 0x52B1}},
         {"\xF0\x9F\x98\x80", {0x1F600}},
         {"a\xFFz", {'a', 0xFFFD, 'z'}},
-        {"\xE7\xBA", {0xFFFD, 0xFFFD}},     // cut short
-        {"\xC0\xAF", {0xFFFD}},             // overlong
-        {"\xED\xA0\x80", {0xFFFD}},         // surrogate
+        {"\xE7\xBA", {0xFFFD, 0xFFFD}},  // cut short
+        {"\xC0\xAF", {0xFFFD}},          // overlong
+        {"\xED\xA0\x80", {0xFFFD}},      // surrogate
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8::Decode(c.in), c.out) << c.in;
 }
@@ -73,28 +73,34 @@ TEST(Text, MissingFontFallsBackToLatinWithAClearError) {
 
 TEST(Resources, MaterialsParseAndFallBackOnBadFields) {
     LogCapture cap;
-    auto m = Material::FromJson(nlohmann::json::parse(R"({"shader": "unlit", "color": [255, 128, 0], "tipColor": [0.1, 0.1, 0.1, 1]})"), "a");
+    auto m = Material::FromJson(
+        nlohmann::json::parse(
+            R"({"shader": "unlit", "color": [255, 128, 0], "tipColor": [0.1, 0.1, 0.1, 1]})"),
+        "a");
     EXPECT_FALSE(m->lit);
     EXPECT_NEAR(m->color.g, 128.0f / 255.0f, 1e-4f);
     EXPECT_FLOAT_EQ(m->color.a, 1.0f);
     EXPECT_FLOAT_EQ(m->tipColor.r, 0.1f);
     EXPECT_FALSE(m->transparent());
-    auto bad = Material::FromJson(nlohmann::json::parse(R"({"shader": "toon", "color": "red", "woodColor": [1]})"), "b");
+    auto bad = Material::FromJson(
+        nlohmann::json::parse(R"({"shader": "toon", "color": "red", "woodColor": [1]})"), "b");
     EXPECT_TRUE(bad->lit);
     EXPECT_EQ(bad->color, glm::vec4(1.0f));
     EXPECT_EQ(cap.Count(LogLevel::Warning), 3);
-    EXPECT_TRUE(Material::FromJson(nlohmann::json::parse(R"({"color": [1, 1, 1, 0.5]})"), "c")->transparent());
+    EXPECT_TRUE(
+        Material::FromJson(nlohmann::json::parse(R"({"color": [1, 1, 1, 0.5]})"), "c")->transparent());
     EXPECT_EQ(Material::Load("/nonexistent/material.json"), nullptr);
 }
 
 TEST(Resources, AtlasReadsSpritesAndSkipsBadOnes) {
     LogCapture cap;
-    auto a = SpriteAtlas::FromJson(nlohmann::json::parse(R"({"texture": "x.png", "width": 256, "height": 128, "sprites": {
+    auto a = SpriteAtlas::FromJson(
+        nlohmann::json::parse(R"({"texture": "x.png", "width": 256, "height": 128, "sprites": {
         "white": {"x": 0, "y": 0, "w": 16, "h": 16, "border": [4, 4, 4, 4]},
         "icon_coin": {"x": 64, "y": 32, "w": 64, "h": 64, "pivot": [0.5, 0.5]},
         "outside": {"x": 250, "y": 0, "w": 16, "h": 16},
         "broken": 7}})"),
-                                   "UI", nullptr);
+        "UI", nullptr);
     ASSERT_TRUE(a->Has("icon_coin"));
     auto coin = a->Get("icon_coin");
     EXPECT_FLOAT_EQ(coin->uv0.x, 0.25f);
