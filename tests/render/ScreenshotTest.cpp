@@ -30,13 +30,18 @@ namespace {
 using namespace engine;
 namespace fs = std::filesystem;
 
+bool HaveDisplayOrXvfb() {
+    return std::getenv("DISPLAY") || std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
 // GL cases need a display; without one they run again in a child under xvfb-run.
 bool RunHereOrUnderXvfb(const char* test) {
     if (std::getenv("DISPLAY")) return true;
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return false;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string cmd =
-        "xvfb-run -a -s \"-screen 0 720x1280x24\" \"" + self + "\" --gtest_filter=" + test;
+    // The GL driver and SDL's D-Bus link keep allocations until exit, which the leak checker of
+    // sanitizer builds reports; our own code is leak-checked by the headless suites.
+    const std::string cmd = "LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 720x1280x24\" \"" + self +
+                            "\" --gtest_filter=" + test;
     const int rc = std::system(cmd.c_str());
     EXPECT_EQ(rc, 0) << test << " failed under xvfb-run";
     return false;
@@ -188,6 +193,7 @@ glm::vec3 Px(const Bitmap& img, glm::vec2 screen) {
 }
 
 TEST(Screenshot, GameSceneWithHudAndPanelLooksRight) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
     if (!RunHereOrUnderXvfb("Screenshot.GameSceneWithHudAndPanelLooksRight")) return;
     ShotScene s(5);
     if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
@@ -228,6 +234,7 @@ TEST(Screenshot, GameSceneWithHudAndPanelLooksRight) {
 }
 
 TEST(Screenshot, LowQualityAndTheScreenshotSettingWriteAFile) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
     if (!RunHereOrUnderXvfb("Screenshot.LowQualityAndTheScreenshotSettingWriteAFile")) return;
     ShotScene s(0);
     if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
@@ -244,6 +251,7 @@ TEST(Screenshot, LowQualityAndTheScreenshotSettingWriteAFile) {
 }
 
 TEST(Screenshot, ShadersAlsoBuildAsGlslEs) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
     if (!RunHereOrUnderXvfb("Screenshot.ShadersAlsoBuildAsGlslEs")) return;
     WindowConfig cfg;
     cfg.mode = DisplayMode::Offscreen;
