@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/SystemInfo.h"
+
 #include <chrono>
 
 #include "engine/core/Engine.h"
@@ -81,6 +83,11 @@ void RenderSystem::SetQualityLevel(int level) {
 }
 
 void RenderSystem::Render() {
+    // The game picks a preset from the device (QualitySettings); a "quality" setting overrides it.
+    if (QualitySettings::version() != qualityVersion_) {
+        qualityVersion_ = QualitySettings::version();
+        if (Engine::Get().settings().GetInt("quality", -1) < 0) SetQualityLevel(QualitySettings::level());
+    }
     if (headless() && !drawInHeadless) return;
     RenderFrame();
 }

@@ -50,6 +50,7 @@ public:
     bool Screenshot(const std::string& path) { return renderer_->Screenshot(path); }
 
 private:
+    int qualityVersion_ = -1;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     double lastFrameMs_ = 0.0;
