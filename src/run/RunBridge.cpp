@@ -2,19 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderResources.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 namespace scrivel {
 namespace {
 
-// Per-engine state of the bridge: touches handed in for the next frame and the values of
-// objects that carry no widget yet.
+// Per-engine state of the bridge for engines without an input system (tests): touches handed in
+// for the next frame, and what was asked of objects that carry no widget.
 class BridgeState : public engine::EngineSystem {
 public:
     void BeginFrame() override {
@@ -38,48 +47,77 @@ std::pair<std::uint32_t, std::uint32_t> Key(const engine::GameObject& go) {
     return {go.id().index, go.id().generation};
 }
 
-RunBounds BoxAround(const glm::mat4& m, const glm::vec3& lo, const glm::vec3& hi) {
-    glm::vec3 mn(1e30f), mx(-1e30f);
-    for (int i = 0; i < 8; ++i) {
-        const glm::vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-        const glm::vec3 w = glm::vec3(m * glm::vec4(c, 1.0f));
-        mn = glm::min(mn, w);
-        mx = glm::max(mx, w);
+void CollectBounds(const engine::GameObject& go, bool& any, engine::Bounds& out) {
+    if (!go.activeInHierarchy()) return;
+    for (auto* r : go.GetComponents<engine::MeshRenderer>()) {
+        if (!r->enabled() || !r->mesh()) continue;
+        const engine::Bounds b = r->bounds();
+        if (any) {
+            out.Encapsulate(b);
+        } else {
+            out = b;
+            any = true;
+        }
     }
-    return {(mn + mx) * 0.5f, mx - mn};
+    for (engine::Transform* c : go.transform().children()) CollectBounds(c->gameObject(), any, out);
 }
 
 }  // namespace
 
 std::optional<RunBounds> RunBridge::RendererBounds(const engine::GameObject& go) {
-    // Every shape the game draws fits a unit box around its origin.
-    return BoxAround(go.transform().localToWorldMatrix(), glm::vec3(-0.5f), glm::vec3(0.5f));
+    bool any = false;
+    engine::Bounds b;
+    CollectBounds(go, any, b);
+    if (!any) return std::nullopt;
+    return RunBounds{b.center, b.size};
 }
 
 std::vector<RunTouch> RunBridge::Touches() {
+    if (engine::Input::Current()) {
+        std::vector<RunTouch> out;
+        const int n = engine::Input::touchCount();
+        out.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const engine::Touch t = engine::Input::GetTouch(i);
+            out.push_back({t.fingerId, t.position, static_cast<RunTouchPhase>(static_cast<int>(t.phase))});
+        }
+        return out;
+    }
     return State().current;
 }
 
 void RunBridge::InjectTouch(const RunTouch& touch) {
+    if (engine::Input* in = engine::Input::Current()) {
+        switch (touch.phase) {
+            case RunTouchPhase::Began:
+                in->InjectDown(touch.fingerId, touch.position);
+                break;
+            case RunTouchPhase::Moved:
+                in->InjectMove(touch.fingerId, touch.position);
+                break;
+            case RunTouchPhase::Ended:
+                in->InjectUp(touch.fingerId, touch.position);
+                break;
+            case RunTouchPhase::Canceled:
+                in->InjectCancel(touch.fingerId);
+                break;
+            case RunTouchPhase::Stationary:
+                break;
+        }
+        return;
+    }
     State().pending.push_back(touch);
 }
 
 glm::vec2 RunBridge::ScreenSize() {
-    auto& s = engine::Engine::Get().settings();
-    return {static_cast<float>(s.GetInt("window.width", 720)),
-            static_cast<float>(s.GetInt("window.height", 1280))};
+    return engine::UiSystem::CanvasSize();
 }
 
 glm::vec3 RunBridge::WorldToScreen(const engine::GameObject* camera, const glm::vec3& world) {
+    if (camera)
+        if (auto* c = camera->GetComponent<engine::Camera>()) return c->WorldToScreenPoint(world);
     const glm::vec2 size = ScreenSize();
-    if (!camera) return {size * 0.5f, 0.0f};
-    const glm::vec3 local = camera->transform().InverseTransformPoint(world);
-    const float depth = std::max(local.z, 0.01f);
-    const float t = std::tan(glm::radians(60.0f) * 0.5f);
-    const float aspect = size.x / std::max(size.y, 1.0f);
-    const float nx = local.x / (depth * t * aspect);
-    const float ny = local.y / (depth * t);
-    return {(nx + 1.0f) * 0.5f * size.x, (ny + 1.0f) * 0.5f * size.y, local.z};
+    return {size * 0.5f, 0.0f};
 }
 
 bool RunBridge::HasRigidbody(const engine::GameObject&) {
@@ -92,46 +130,62 @@ void RunBridge::SetUseGravity(engine::GameObject&, bool) {}
 
 void RunBridge::AddAcceleration(engine::GameObject&, const glm::vec3&) {}
 
-void RunBridge::SetMaterial(engine::GameObject&, int, const std::string&) {
+void RunBridge::SetMaterial(engine::GameObject& go, int slot, const std::string& path) {
     ++State().materialCalls;
+    auto* r = go.GetComponent<engine::MeshRenderer>();
+    if (!r) return;
+    if (auto m = engine::RenderResources::LoadMaterial(path)) r->SetMaterial(slot, m);
 }
 
-void RunBridge::SetOnlyMaterial(engine::GameObject&, const std::string&) {
+void RunBridge::SetOnlyMaterial(engine::GameObject& go, const std::string& path) {
     ++State().materialCalls;
+    auto* r = go.GetComponent<engine::MeshRenderer>();
+    if (!r) return;
+    if (auto m = engine::RenderResources::LoadMaterial(path)) r->SetMaterials({m});
 }
 
 std::optional<glm::vec4> RunBridge::MaterialColor(const std::string& path) {
-    auto doc = engine::Engine::Get().resources().LoadJson(path);
-    if (!doc || !doc->is_object() || !doc->contains("color") || !(*doc)["color"].is_array())
-        return std::nullopt;
-    const auto& c = (*doc)["color"];
-    glm::vec4 out(1.0f);
-    for (std::size_t i = 0; i < std::min<std::size_t>(4, c.size()); ++i)
-        if (c[i].is_number()) out[static_cast<int>(i)] = c[i].get<float>();
-    if (out.r > 1.0f || out.g > 1.0f || out.b > 1.0f)
-        out = glm::vec4(glm::vec3(out) / 255.0f, out.a > 1.0f ? out.a / 255.0f : out.a);
-    return out;
+    auto m = engine::RenderResources::LoadMaterial(path);
+    if (!m) return std::nullopt;
+    return m->color;
 }
 
-void RunBridge::DressTrail(engine::GameObject&, const std::string&, const glm::vec4&) {
+void RunBridge::DressTrail(engine::GameObject& trail, const std::string& path, const glm::vec4& color) {
     ++State().materialCalls;
+    auto* t = trail.GetComponent<engine::TrailRenderer>();
+    if (!t) return;
+    if (auto m = engine::RenderResources::LoadMaterial(path)) t->SetMaterials({m});
+    for (auto& key : t->colorGradient.colorKeys) key.color = glm::vec3(color);
 }
 
 void RunBridge::SetText(engine::GameObject& go, const std::string& text) {
-    State().texts[Key(go)] = text;
+    if (auto* t = go.GetComponent<engine::Text>()) {
+        t->SetText(text);
+    } else if (auto* tm = go.GetComponent<engine::TextMesh>()) {
+        tm->SetText(text);
+    } else {
+        State().texts[Key(go)] = text;
+    }
 }
 
 std::string RunBridge::GetText(const engine::GameObject& go) {
+    if (auto* t = go.GetComponent<engine::Text>()) return t->text;
+    if (auto* tm = go.GetComponent<engine::TextMesh>()) return tm->text;
     auto& t = State().texts;
     auto it = t.find(Key(go));
     return it == t.end() ? std::string() : it->second;
 }
 
 void RunBridge::SetFill(engine::GameObject& go, float amount) {
+    if (auto* img = go.GetComponent<engine::Image>()) {
+        img->SetFillAmount(amount);
+        return;
+    }
     State().fills[Key(go)] = amount;
 }
 
 float RunBridge::GetFill(const engine::GameObject& go) {
+    if (auto* img = go.GetComponent<engine::Image>()) return img->fillAmount;
     auto& f = State().fills;
     auto it = f.find(Key(go));
     return it == f.end() ? 0.0f : it->second;

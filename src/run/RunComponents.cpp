@@ -1,5 +1,6 @@
 #include "run/RunComponents.h"
 
+#include "engine/ui/ClickHandlers.h"
 #include "run/AutoPlayer.h"
 #include "run/CustomGravity.h"
 #include "run/LevelStep.h"
@@ -36,6 +37,16 @@ void RegisterRunComponents(engine::ComponentRegistry& r) {
     r.Register<ScrivelCameraFlow>("ScrivelCameraFlow");
     r.Register<RunOutcome>("RunOutcome");
     r.Register<AutoPlayer>("AutoPlayer");
+
+    using V = ScrivelGameView;
+    engine::ClickHandlers::Register("ScrivelGameView.OnStartClicked", &V::OnStartClicked);
+    engine::ClickHandlers::Register("ScrivelGameView.OnSettingClicked", &V::OnSettingClicked);
+    engine::ClickHandlers::Register("ScrivelGameView.OnClearClicked", &V::OnClearClicked);
+    engine::ClickHandlers::Register("ScrivelGameView.OnAudioClicked", &V::OnAudioClicked);
+    engine::ClickHandlers::Register("ScrivelGameView.OnVibrateClicked", &V::OnVibrateClicked);
+    engine::ClickHandlers::Register("ScrivelGameView.OnSkinClicked", &V::OnSkinClicked);
+    engine::ClickHandlers::Register("ScrivelGameView.OnPauseClicked", &V::OnPauseClicked);
+    engine::ClickHandlers::Register("ScrivelGameView.OnSkipClicked", &V::OnSkipClicked);
 }
 
 }  // namespace scrivel

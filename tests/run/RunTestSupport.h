@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
 #include "run/Pencil.h"
 #include "run/PencilBody.h"
 #include "run/RunBridge.h"
@@ -123,6 +124,7 @@ public:
         body->transform().SetLocalPosition({0, 0.7f, 0});
         body->transform().SetLocalScale({0.3f, 1.0f, 0.3f});
         body->AddComponent<scrivel::PencilBody>();
+        body->AddComponent<engine::MeshRenderer>()->meshName = "PencilBody";
         trail = w.CreateGameObject("Trail", &player->transform());
         effect = w.CreateGameObject("SuccessEffect");
         effect->transform().SetPosition({0, 1.2f, 0.8f});
@@ -155,12 +157,13 @@ public:
         ASSERT_EQ(view->gameStep, scrivel::GameStep::Start);
     }
 
-    // A piece with a tag at a place, sized by its scale (its rendered box).
+    // A piece with a tag at a place: a box the size of its scale.
     GameObject* Piece(const std::string& tag, glm::vec3 pos, glm::vec3 scale = glm::vec3(1.0f)) {
         GameObject* go = world().CreateGameObject(tag);
         go->SetTag(tag);
         go->transform().SetPosition(pos);
         go->transform().SetLocalScale(scale);
+        go->AddComponent<engine::MeshRenderer>()->meshName = "Box";
         return go;
     }
     static engine::Contact ContactWith(GameObject* other, glm::vec3 point = glm::vec3(0.0f)) {
