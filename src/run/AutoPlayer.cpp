@@ -167,6 +167,7 @@ void AutoPlayer::Steer(ScrivelGameView& view) {
 void AutoPlayer::Finish(ScrivelGameView& view, bool won) {
     if (reported_) return;
     reported_ = true;
+    Touch(static_cast<int>(RunTouchPhase::Ended), fingerX_);  // lift the finger
     ++played;
     (won ? wins : losses) += 1;
     char secs[32];

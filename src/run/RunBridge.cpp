@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -120,15 +122,25 @@ glm::vec3 RunBridge::WorldToScreen(const engine::GameObject* camera, const glm::
     return {size * 0.5f, 0.0f};
 }
 
-bool RunBridge::HasRigidbody(const engine::GameObject&) {
-    return false;
+void RunBridge::EnsurePhysics() {
+    if (!engine::PhysicsSystem::Find()) engine::Engine::Get().AddSystem<engine::PhysicsSystem>();
 }
 
-void RunBridge::SetVelocity(engine::GameObject&, const glm::vec3&) {}
+bool RunBridge::HasRigidbody(const engine::GameObject& go) {
+    return go.GetComponent<engine::Rigidbody>() != nullptr;
+}
 
-void RunBridge::SetUseGravity(engine::GameObject&, bool) {}
+void RunBridge::SetVelocity(engine::GameObject& go, const glm::vec3& v) {
+    if (auto* rb = go.GetComponent<engine::Rigidbody>()) rb->SetVelocity(v);
+}
 
-void RunBridge::AddAcceleration(engine::GameObject&, const glm::vec3&) {}
+void RunBridge::SetUseGravity(engine::GameObject& go, bool on) {
+    if (auto* rb = go.GetComponent<engine::Rigidbody>()) rb->useGravity = on;
+}
+
+void RunBridge::AddAcceleration(engine::GameObject& go, const glm::vec3& a) {
+    if (auto* rb = go.GetComponent<engine::Rigidbody>()) rb->AddForce(a, engine::ForceMode::Acceleration);
+}
 
 void RunBridge::SetMaterial(engine::GameObject& go, int slot, const std::string& path) {
     ++State().materialCalls;

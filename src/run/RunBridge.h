@@ -43,6 +43,8 @@ public:
     // Camera projection: world point → screen pixels (z = depth).
     static glm::vec3 WorldToScreen(const engine::GameObject* camera, const glm::vec3& world);
 
+    // The run stands on physics: makes sure the engine steps it.
+    static void EnsurePhysics();
     // Rigid bodies.
     static bool HasRigidbody(const engine::GameObject& go);
     static void SetVelocity(engine::GameObject& go, const glm::vec3& v);

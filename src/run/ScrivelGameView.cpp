@@ -75,6 +75,10 @@ void ScrivelGameView::SetShown(const engine::Ref<engine::GameObject>& r, bool sh
     if (engine::GameObject* go = r.get()) go->SetActive(shown);
 }
 
+void ScrivelGameView::Awake() {
+    RunBridge::EnsurePhysics();
+}
+
 void ScrivelGameView::Start() {
     TTEventDispatcher::Instance()->AddEventListener(
         "UpdateSkin", TTListenerSelector::Bind(this, &ScrivelGameView::OnUpdateSkin));

@@ -54,6 +54,7 @@ public:
     bool hasTouch = false;
 
     void BindFields(engine::FieldBinder& b) override;
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

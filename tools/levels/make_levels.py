@@ -156,7 +156,7 @@ def wheel(x, z, bottom, d, limit=None, speed=None):
 
 def finish(z):
     return node("Success", [0, 0, z], tag="Success",
-                components=[{"type": "Success", "bg": "bg"},
+                components=[{"type": "Success", "bg": "Success/bg"},
                             box_collider(True, center=[0, 0.15, 0.15], size=[2.6, 0.3, 0.3])],
                 children=[
                     node("bg", [0, 0, 0], tag="Wall",
