@@ -67,32 +67,37 @@ float AutoPlanner::TargetX(const Input& in) {
         }
     }
 
-    // Best cost from each cell of each slice to the end, moving at most `reach` cells a slice.
+    // Best cost from each cell of each slice to the end, moving at most `reach` cells a slice. The
+    // plan assumes slower steering than the bot has, so it can always keep up with it.
     const float slicesPerSecond = in.speed > 0.01f ? in.speed / kSlice : 1.0f;
-    const int reach = std::max(1, static_cast<int>(in.steerSpeed / slicesPerSecond / kCell));
-    std::vector<double> best(cost.begin() + (S - 1) * cells, cost.end());
-    std::vector<double> next(static_cast<std::size_t>(cells));
-    std::vector<double> firstBest;
+    const int reach = std::max(1, static_cast<int>(0.5f * in.steerSpeed / slicesPerSecond / kCell + 1e-4f));
+    std::vector<double> best(cost.size());
+    for (int i = 0; i < cells; ++i)
+        best[static_cast<std::size_t>((S - 1) * cells + i)] = cost[(S - 1) * cells + i];
     for (int s = S - 2; s >= 0; --s) {
         for (int i = 0; i < cells; ++i) {
             double m = kInf;
             for (int j = std::max(0, i - reach); j <= std::min(cells - 1, i + reach); ++j)
-                m = std::min(m, best[static_cast<std::size_t>(j)]);
-            next[static_cast<std::size_t>(i)] = cost[static_cast<std::size_t>(s * cells + i)] + 0.9 * m;
+                m = std::min(m, best[static_cast<std::size_t>((s + 1) * cells + j)]);
+            best[static_cast<std::size_t>(s * cells + i)] = cost[static_cast<std::size_t>(s * cells + i)] + m;
         }
-        best.swap(next);
-        if (s == 1) firstBest = best;
     }
-    if (firstBest.empty()) firstBest = best;
+    // Aim where the best path is in the next slice(s).
     const int here = std::clamp(static_cast<int>(std::lround((in.x + in.band) / kCell)), 0, cells - 1);
+    int at = here;
     int pick = here;
-    double pickCost = kInf;
-    for (int j = std::max(0, here - reach); j <= std::min(cells - 1, here + reach); ++j) {
-        const double c = firstBest[static_cast<std::size_t>(j)] + 0.01 * std::abs(j - here);
-        if (c < pickCost) {
-            pickCost = c;
-            pick = j;
+    for (int s = 1; s <= kAimSlices && s < S; ++s) {
+        int next = at;
+        double nextCost = kInf;
+        for (int j = std::max(0, at - reach); j <= std::min(cells - 1, at + reach); ++j) {
+            const double c = best[static_cast<std::size_t>(s * cells + j)] + 1e-3 * std::abs(j - at);
+            if (c < nextCost) {
+                nextCost = c;
+                next = j;
+            }
         }
+        at = next;
+        if (std::abs(at - here) > std::abs(pick - here)) pick = at;
     }
     return cellX(pick);
 }

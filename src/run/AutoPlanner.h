@@ -27,6 +27,7 @@ public:
     static constexpr float kCell = 0.05f;
     static constexpr float kSlice = 0.25f;
     static constexpr int kSlices = 44;
+    static constexpr int kAimSlices = 1;
 
     // The x to steer towards.
     static float TargetX(const Input& in);

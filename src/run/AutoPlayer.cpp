@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 #include "engine/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "run/PencilMoveUpDown.h"
 #include "run/RunBridge.h"
 #include "run/RunHooks.h"
+#include "run/RunOutcome.h"
 #include "run/ScrivelGameView.h"
 
 namespace scrivel {
@@ -25,8 +27,18 @@ constexpr float kSteerSpeed = 4.0f;
 void AutoPlayer::StartIfAsked() {
     auto& s = engine::Engine::Get().settings();
     if (!s.GetBool("autoplay.enabled", false)) return;
+    if (Exists()) return;
     AutoPlayer* bot = Instance();
     bot->levels = s.GetInt("autoplay.levels", 0);
+    bot->trace_ = s.GetBool("autoplay.trace", false);
+    // A level to begin from, for trying one level again.
+    const int from = s.GetInt("autoplay.fromLevel", 0);
+    if (from > 0) {
+        RunHooks::Get().SetLevel(from);
+        if (ScrivelGameView::instance) {
+            RunOutcome::Instance()->CheckAndEnterGameScene();
+        }
+    }
 }
 
 void AutoPlayer::Touch(int phase, float x) {
@@ -141,6 +153,22 @@ AutoPlanner::Input AutoPlayer::Look(const ScrivelGameView& view) {
 
 void AutoPlayer::Steer(ScrivelGameView& view) {
     if ((planFrame_++ % 2) == 0) target_ = AutoPlanner::TargetX(Look(view));
+    if (trace_ && planFrame_ % 6 == 0) {
+        engine::GameObject* p = view.player.get();
+        engine::GameObject* b = view.pencilBody.get();
+        char line[128];
+        std::snprintf(line, sizeof(line), "autoplay trace z %.2f x %.2f target %.2f length %.3f",
+                      p ? p->transform().position().z : 0.0f, view.GetPlayerPositionX(), target_,
+                      b ? b->transform().localScale().y : 0.0f);
+        engine::Log::Info(line);
+        for (const auto& pc : Look(view).pieces) {
+            if (pc.kind == AutoPlanner::Kind::Support && !std::getenv("TRACE_ALL")) continue;
+            std::snprintf(line, sizeof(line), "  piece %d x %.2f..%.2f y %.2f..%.2f z %.2f..%.2f",
+                          static_cast<int>(pc.kind), pc.min.x, pc.max.x, pc.min.y, pc.max.y, pc.min.z,
+                          pc.max.z);
+            engine::Log::Info(line);
+        }
+    }
     const float x = view.GetPlayerPositionX();
     const float dt = std::max(engine::Time::deltaTime(), 1e-4f);
     float dx = std::clamp(target_ - x, -kSteerSpeed * dt, kSteerSpeed * dt);
@@ -170,11 +198,27 @@ void AutoPlayer::Finish(ScrivelGameView& view, bool won) {
     Touch(static_cast<int>(RunTouchPhase::Ended), fingerX_);  // lift the finger
     ++played;
     (won ? wins : losses) += 1;
+    std::string how = won ? "win" : "lose";
+    if (!won) {
+        engine::GameObject* p = view.player.get();
+        engine::GameObject* b = view.pencilBody.get();
+        if (b && b->transform().localScale().y <= 0.0011f)
+            how += " (used up)";
+        else if (p && p->transform().position().y < -0.2f)
+            how += " (fell)";
+        else
+            how += " (hit an obstacle)";
+        if (p) {
+            char at[64];
+            std::snprintf(at, sizeof(at), " at x %.2f z %.1f", p->transform().position().x,
+                          p->transform().position().z);
+            how += at;
+        }
+    }
     char secs[32];
     std::snprintf(secs, sizeof(secs), "%.2f", view.elpasedTime);
-    const std::string line = "autoplay level " + std::to_string(levelAtStart_) + ": " +
-                             (won ? "win" : "lose") + ", multiplier " +
-                             std::to_string(won ? view.rewardMulti : 0) + ", diamonds " +
+    const std::string line = "autoplay level " + std::to_string(levelAtStart_) + ": " + how +
+                             ", multiplier " + std::to_string(won ? view.rewardMulti : 0) + ", diamonds " +
                              std::to_string(view.goldCount) + ", time " + secs + " s";
     engine::Log::Info(line);
     std::cout << line << std::endl;

@@ -47,6 +47,7 @@ private:
     float quitIn_ = -1.0f;
     float target_ = 0.0f;
     int planFrame_ = 0;
+    bool trace_ = false;
     // Sideways range seen so far of each moving piece.
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<float, float>> seen_;
 };
