@@ -31,7 +31,7 @@ TEST(AutoPlanner, HeadsForWhatHelpsAndAwayFromWhatHurts) {
         {"an obstacle just ahead", 0.0f, {track, P(Kind::Block, -0.3f, 0.3f, 1.0f, 1.5f, 0, 0.6f)}, Away},
         {"a cutter low enough to cut",
          0.0f,
-         {track, P(Kind::Cut, -0.3f, 0.3f, 2.0f, 2.1f, 1.0f, 1.6f)},
+         {track, P(Kind::Cut, -0.3f, 0.3f, 1.5f, 1.6f, 1.0f, 1.6f)},
          Away},
         {"a cutter above the pencil", 0.0f, {track, P(Kind::Cut, -0.5f, 0.5f, 1.0f, 1.1f, 1.6f, 2.2f)}, Stay},
         {"the track narrows to the right",
