@@ -7,7 +7,10 @@
 namespace scrivel {
 namespace {
 constexpr float kHalfWidth = 0.16f;  // the pencil's half thickness
-constexpr float kBlockMargin = 0.1f;
+constexpr float kBlockMargin = 0.12f;
+constexpr float kSoftMargin = 0.3f;
+constexpr float kZMargin = 0.4f;
+constexpr double kMoveCost = 0.02;    // per cell moved: no needless weaving
 constexpr float kEdgeMargin = 0.06f;  // the foot must stay this far inside the track
 constexpr double kInf = 1e12;
 }  // namespace
@@ -30,7 +33,10 @@ float AutoPlanner::TargetX(const Input& in) {
             double c = 0.0;
             bool supported = pastFinish;
             for (const Piece& p : in.pieces) {
-                if (p.max.z < z0 || p.min.z > z1) continue;
+                // Keep clear of what hurts a little before and after it too: the plan's timing is
+                // only as good as a slice.
+                const float zm = (p.kind == Kind::Block || p.kind == Kind::Cut) ? kZMargin : 0.0f;
+                if (p.max.z + zm < z0 || p.min.z - zm > z1) continue;
                 switch (p.kind) {
                     case Kind::Support:
                         if (x >= p.min.x + kEdgeMargin && x <= p.max.x - kEdgeMargin) supported = true;
@@ -39,6 +45,9 @@ float AutoPlanner::TargetX(const Input& in) {
                         if (x + kHalfWidth + kBlockMargin > p.min.x &&
                             x - kHalfWidth - kBlockMargin < p.max.x)
                             c += 1e6;
+                        else if (x + kHalfWidth + kSoftMargin > p.min.x &&
+                                 x - kHalfWidth - kSoftMargin < p.max.x)
+                            c += 30.0;  // keep a little more room than needed
                         break;
                     case Kind::Cut:
                         if (p.min.y < in.pencilTop && x + kHalfWidth + 0.05f > p.min.x &&
@@ -62,7 +71,7 @@ float AutoPlanner::TargetX(const Input& in) {
             // Come onto the finish straight and centred.
             if (z1 > finishZ - 3.0f && z0 < finishZ + 1.0f) c += 4.0 * std::fabs(x);
             // A slight pull to the middle keeps the bot off the edges when nothing matters.
-            c += 0.05 * std::fabs(x);
+            c += 0.01 * std::fabs(x);
             cost[static_cast<std::size_t>(s * cells + i)] = c;
         }
     }
@@ -78,7 +87,8 @@ float AutoPlanner::TargetX(const Input& in) {
         for (int i = 0; i < cells; ++i) {
             double m = kInf;
             for (int j = std::max(0, i - reach); j <= std::min(cells - 1, i + reach); ++j)
-                m = std::min(m, best[static_cast<std::size_t>((s + 1) * cells + j)]);
+                m = std::min(
+                    m, best[static_cast<std::size_t>((s + 1) * cells + j)] + kMoveCost * std::abs(j - i));
             best[static_cast<std::size_t>(s * cells + i)] = cost[static_cast<std::size_t>(s * cells + i)] + m;
         }
     }
@@ -90,7 +100,7 @@ float AutoPlanner::TargetX(const Input& in) {
         int next = at;
         double nextCost = kInf;
         for (int j = std::max(0, at - reach); j <= std::min(cells - 1, at + reach); ++j) {
-            const double c = best[static_cast<std::size_t>(s * cells + j)] + 1e-3 * std::abs(j - at);
+            const double c = best[static_cast<std::size_t>(s * cells + j)] + kMoveCost * std::abs(j - at);
             if (c < nextCost) {
                 nextCost = c;
                 next = j;

@@ -95,6 +95,18 @@ void AutoPlayer::Update() {
         case GameStep::Start:
             Steer(*view);
             break;
+        case GameStep::PreWin:
+            if (trace_) {
+                engine::GameObject* p = view->player.get();
+                char line[128];
+                std::snprintf(line, sizeof(line),
+                              "autoplay trace finish z %.2f y %.2f speed %.2f multi %d length %.3f",
+                              p ? p->transform().position().z : 0.0f, p ? p->transform().position().y : 0.0f,
+                              view->GameMoveSpeed, view->rewardMulti,
+                              view->pencilBody ? view->pencilBody->transform().localScale().y : 0.0f);
+                engine::Log::Info(line);
+            }
+            break;
         case GameStep::End:
             Finish(*view, false);
             break;

@@ -160,7 +160,7 @@ def finish(z):
                             box_collider(True, center=[0, 0.15, 0.15], size=[2.6, 0.3, 0.3])],
                 children=[
                     node("bg", [0, 0, 0], tag="Wall",
-                         components=[box_collider(False, center=[0, -0.2, 0], size=[2.6, 0.4, 2]), kinematic()],
+                         components=[box_collider(False, center=[0, -0.2, 0], size=[2.6, 0.4, 2])],
                          children=[node("Plate", [0, -0.2, 0], [2.6, 0.4, 2], components=[renderer("Box", "Finish")])]),
                     node("Line", [0, 0.01, 0.15], [2.6, 0.03, 0.3], components=[renderer("Box", "Background")]),
                 ])
@@ -397,8 +397,9 @@ def balance(lv):
     rng = lv.rng
 
     def walk(wear, growth, missing_every=0):
+        """Length left at the finish, and where it first ran too low (None when it never did)."""
         length = 1.0
-        low = length
+        floor = 0.3 if missing_every == 0 else 0.05
         ev = sorted(lv.events + [(z, "piece", w) for z, w in pieces])
         z = 0.0
         count = 0
@@ -408,8 +409,7 @@ def balance(lv):
             # Wear from z to ez.
             frames = (ez - z) / SPEED * FPS
             length -= frames * wear * 0.1 * growth
-            low = min(low, length)
-            if length <= 0:
+            if length <= floor:
                 return length, ez
             if kind == "piece":
                 count += 1
@@ -422,14 +422,16 @@ def balance(lv):
                 top = length + HEAD
                 if top > val:
                     length = max(0.0, val - HEAD)
-            low = min(low, length)
-            if length <= 0.05:
+            if length <= floor:
                 return length, ez
             z = ez
         frames = (lv.length - z) / SPEED * FPS
         length -= frames * wear * 0.1 * growth
         return length, None
 
+    # Length to reach the finish with: enough for a few multiplier steps (each step of 2 units
+    # wears 0.4 at full growth).
+    steps_wanted = rng.randint(3, 7)
     # Pieces at a steady pace first, then more where the walk runs dry.
     z = 3.0
     while z < lv.length - 2:
@@ -440,7 +442,7 @@ def balance(lv):
         for wear, growth in worst:
             for miss in (0, 5):
                 end, where = walk(wear, growth, miss)
-                need = 0.8 if miss == 0 else 0.2
+                need = 0.4 * growth * steps_wanted if miss == 0 else 0.4 * growth
                 if where is not None or end < need:
                     ok = False
                     at = where if where is not None else lv.length - 3
