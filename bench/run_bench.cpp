@@ -8,9 +8,15 @@
 #include <memory>
 
 #include "app/GameComponents.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
+#include "platform/DesktopSdk.h"
+#include "platform/SdkSystem.h"
+#include "run/AutoPlayer.h"
 #include "run/RunHooks.h"
 #include "run/ScrivelGameView.h"
 
@@ -22,7 +28,7 @@ public:
     explicit Booted(int level) {
         dir_ = fs::temp_directory_path() / ("scrivel-run-bench-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        engine::Log::SetEcho(false);
+        engine::Log::SetEcho(std::getenv("BENCH_LOG") != nullptr);
         engine::EngineOptions o;
         o.dataDir = dir_.string();
         o.resourceRoot = std::string(SCRIVEL_SOURCE_DIR) + "/resources";
@@ -30,13 +36,20 @@ public:
         o.openLogFile = false;
         engine::Settings s;
         s.Set("autoplay.enabled", true);
+        s.Set("audio.backend", "null");
+        s.Set("headless", true);
         engine_ = std::make_unique<engine::Engine>(o, s);
+        // The systems the binary runs with, then the boot as the binary does it.
         scrivel::RegisterAllComponents(engine_->registry());
+        engine_->AddSystem<scrivel::SdkSystem>(std::make_unique<scrivel::DesktopSdk>(engine_->settings()));
+        engine_->AddSystem<engine::AudioSystem>();
         engine::WindowConfig wc;
         wc.mode = engine::DisplayMode::Headless;
         engine::RenderSystem::Install(*engine_, wc);
         scrivel::RunHooks::Set(nullptr);
         scrivel::RunHooks::Get().SetLevel(level);
+        engine_->scenes().LoadScene("EntryScene");
+        for (int i = 0; i < 120 && !scrivel::ScrivelGameView::instance; ++i) engine_->Frame(1.0f / 60.0f);
     }
     ~Booted() {
         engine_.reset();
@@ -79,6 +92,45 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(b.engine().world().ObjectCount());
 }
 BENCHMARK(BM_RunFrame)->Arg(1)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the heads-up display taken away: what physics, the run and the touches cost
+// without the UI's layout passes.
+void BM_RunFrameWithoutHud(benchmark::State& state) {
+    Booted b(static_cast<int>(state.range(0)));
+    auto dropHud = [&] {
+        if (engine::GameObject* c = b.engine().world().Find("Canvas")) b.engine().world().Destroy(c);
+    };
+    b.StartLevel();
+    dropHud();
+    for (auto _ : state) {
+        if (!b.Running()) {
+            state.PauseTiming();
+            b.StartLevel();
+            dropHud();
+            state.ResumeTiming();
+        }
+        b.engine().Frame(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_RunFrameWithoutHud)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The bot's look at the level ahead and its plan (it plans every other frame).
+void BM_BotPlan(benchmark::State& state) {
+    Booted b(static_cast<int>(state.range(0)));
+    b.StartLevel();
+    for (int i = 0; i < 300 && b.Running(); ++i) b.engine().Frame(1.0f / 60.0f);
+    auto* view = scrivel::ScrivelGameView::instance;
+    if (!view) {
+        state.SkipWithError("no run");
+        return;
+    }
+    scrivel::AutoPlayer* bot = scrivel::AutoPlayer::Instance();
+    for (auto _ : state) {
+        const auto in = bot->Look(*view);
+        benchmark::DoNotOptimize(scrivel::AutoPlanner::TargetX(in));
+    }
+}
+BENCHMARK(BM_BotPlan)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // Loading the game scene: the scene, its display, and the level built from its template.
 void BM_LoadGameScene(benchmark::State& state) {

@@ -20,59 +20,84 @@ float AutoPlanner::TargetX(const Input& in) {
     auto cellX = [&](int i) { return -in.band + kCell * static_cast<float>(i); };
     const int S = kSlices;
     std::vector<double> cost(static_cast<std::size_t>(S * cells), 0.0);
+    std::vector<char> supported(static_cast<std::size_t>(S * cells), 0);
     float finishZ = std::numeric_limits<float>::max();
     for (const Piece& p : in.pieces)
         if (p.kind == Kind::Finish) finishZ = std::min(finishZ, p.min.z);
 
+    // Slices [z0, z0 + kSlice) that a z range touches, and cells whose x lies strictly inside an
+    // x range (or within it, for the track).
+    auto slices = [&](float zlo, float zhi, int& a, int& b) {
+        a = std::max(0, static_cast<int>(std::floor((zlo - in.z) / kSlice)) - 1);
+        b = std::min(S - 1, static_cast<int>(std::floor((zhi - in.z) / kSlice)));
+        while (a <= b && in.z + kSlice * static_cast<float>(a) + kSlice < zlo) ++a;
+        return a <= b;
+    };
+    auto cellsIn = [&](float lo, float hi, bool inclusive, int& a, int& b) {
+        a = std::max(0, static_cast<int>(std::floor((lo + in.band) / kCell)) - 1);
+        b = std::min(cells - 1, static_cast<int>(std::ceil((hi + in.band) / kCell)) + 1);
+        while (a <= b && !(inclusive ? cellX(a) >= lo : cellX(a) > lo)) ++a;
+        while (b >= a && !(inclusive ? cellX(b) <= hi : cellX(b) < hi)) --b;
+        return a <= b;
+    };
+    auto add = [&](const Piece& p, float zm, float lo, float hi, double amount) {
+        int s0, s1, i0, i1;
+        if (!slices(p.min.z - zm, p.max.z + zm, s0, s1) || !cellsIn(lo, hi, false, i0, i1)) return;
+        for (int s = s0; s <= s1; ++s)
+            for (int i = i0; i <= i1; ++i) cost[static_cast<std::size_t>(s * cells + i)] += amount;
+    };
+
+    for (const Piece& p : in.pieces) {
+        switch (p.kind) {
+            case Kind::Support: {
+                int s0, s1, i0, i1;
+                if (!slices(p.min.z, p.max.z, s0, s1) ||
+                    !cellsIn(p.min.x + kEdgeMargin, p.max.x - kEdgeMargin, true, i0, i1))
+                    break;
+                for (int s = s0; s <= s1; ++s)
+                    for (int i = i0; i <= i1; ++i) supported[static_cast<std::size_t>(s * cells + i)] = 1;
+                break;
+            }
+            case Kind::Block: {
+                // Keep clear of what hurts a little before and after it too: the plan's timing is
+                // only as good as a slice. A little more room than needed costs something too.
+                const float hard = kHalfWidth + kBlockMargin, soft = kHalfWidth + kSoftMargin;
+                add(p, kZMargin, p.min.x - hard, p.max.x + hard, 1e6);
+                add(p, kZMargin, p.min.x - soft, p.min.x - hard + 1e-4f, 30.0);
+                add(p, kZMargin, p.max.x + hard - 1e-4f, p.max.x + soft, 30.0);
+                break;
+            }
+            case Kind::Cut:
+                if (p.min.y < in.pencilTop)
+                    add(p, kZMargin, p.min.x - kHalfWidth - 0.05f, p.max.x + kHalfWidth + 0.05f,
+                        40.0 + 40.0 * (in.pencilTop - p.min.y));
+                break;
+            case Kind::Danger:
+                add(p, 0.0f, p.min.x - kHalfWidth, p.max.x + kHalfWidth, 6.0);
+                break;
+            case Kind::Grow:
+                add(p, 0.0f, p.min.x - 0.05f, p.max.x + 0.05f, -25.0);
+                break;
+            case Kind::Gold:
+                add(p, 0.0f, p.min.x - 0.08f, p.max.x + 0.08f, -10.0);
+                break;
+            case Kind::Finish:
+                break;
+        }
+    }
     for (int s = 0; s < S; ++s) {
         const float z0 = in.z + kSlice * static_cast<float>(s);
         const float z1 = z0 + kSlice;
         const bool pastFinish = z0 >= finishZ;
+        const bool nearFinish = z1 > finishZ - 3.0f && z0 < finishZ + 1.0f;
         for (int i = 0; i < cells; ++i) {
-            const float x = cellX(i);
-            double c = 0.0;
-            bool supported = pastFinish;
-            for (const Piece& p : in.pieces) {
-                // Keep clear of what hurts a little before and after it too: the plan's timing is
-                // only as good as a slice.
-                const float zm = (p.kind == Kind::Block || p.kind == Kind::Cut) ? kZMargin : 0.0f;
-                if (p.max.z + zm < z0 || p.min.z - zm > z1) continue;
-                switch (p.kind) {
-                    case Kind::Support:
-                        if (x >= p.min.x + kEdgeMargin && x <= p.max.x - kEdgeMargin) supported = true;
-                        break;
-                    case Kind::Block:
-                        if (x + kHalfWidth + kBlockMargin > p.min.x &&
-                            x - kHalfWidth - kBlockMargin < p.max.x)
-                            c += 1e6;
-                        else if (x + kHalfWidth + kSoftMargin > p.min.x &&
-                                 x - kHalfWidth - kSoftMargin < p.max.x)
-                            c += 30.0;  // keep a little more room than needed
-                        break;
-                    case Kind::Cut:
-                        if (p.min.y < in.pencilTop && x + kHalfWidth + 0.05f > p.min.x &&
-                            x - kHalfWidth - 0.05f < p.max.x)
-                            c += 40.0 + 40.0 * (in.pencilTop - p.min.y);
-                        break;
-                    case Kind::Danger:
-                        if (x + kHalfWidth > p.min.x && x - kHalfWidth < p.max.x) c += 6.0;
-                        break;
-                    case Kind::Grow:
-                        if (x + 0.05f > p.min.x && x - 0.05f < p.max.x) c -= 25.0;
-                        break;
-                    case Kind::Gold:
-                        if (x + 0.08f > p.min.x && x - 0.08f < p.max.x) c -= 10.0;
-                        break;
-                    case Kind::Finish:
-                        break;
-                }
-            }
-            if (!supported) c += 1e8;
+            const double ax = std::fabs(cellX(i));
+            double& c = cost[static_cast<std::size_t>(s * cells + i)];
+            if (!pastFinish && !supported[static_cast<std::size_t>(s * cells + i)]) c += 1e8;
             // Come onto the finish straight and centred.
-            if (z1 > finishZ - 3.0f && z0 < finishZ + 1.0f) c += 4.0 * std::fabs(x);
+            if (nearFinish) c += 4.0 * ax;
             // A slight pull to the middle keeps the bot off the edges when nothing matters.
-            c += 0.01 * std::fabs(x);
-            cost[static_cast<std::size_t>(s * cells + i)] = c;
+            c += 0.01 * ax;
         }
     }
 

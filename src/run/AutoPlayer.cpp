@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "run/PencilMoveLeftRight.h"
 #include "run/PencilMoveUpDown.h"
 #include "run/RunBridge.h"
@@ -42,6 +43,9 @@ void AutoPlayer::StartIfAsked() {
 }
 
 void AutoPlayer::Touch(int phase, float x) {
+    const auto ph = static_cast<RunTouchPhase>(phase);
+    if (ph == RunTouchPhase::Began) fingerDown_ = true;
+    if (ph == RunTouchPhase::Ended || ph == RunTouchPhase::Canceled) fingerDown_ = false;
     RunTouch t;
     t.fingerId = 0;
     t.position = glm::vec2(x, fingerY_);
@@ -50,12 +54,15 @@ void AutoPlayer::Touch(int phase, float x) {
 }
 
 void AutoPlayer::BeginLevel(ScrivelGameView& view) {
+    // A finger left down by a level that went away mid-run is lifted first.
+    if (fingerDown_) Touch(static_cast<int>(RunTouchPhase::Ended), fingerX_);
     view_ = &view;
     reported_ = false;
     levelAtStart_ = RunHooks::Get().GetLevel();
     waited_ = 0.0f;
     stage_ = 0;
-    seen_.clear();
+    tracked_.clear();
+    trackedReady_ = false;
     const glm::vec2 screen = RunBridge::ScreenSize();
     fingerX_ = screen.x * 0.5f;
     fingerY_ = screen.y * 0.7f;
@@ -118,19 +125,9 @@ void AutoPlayer::Update() {
     }
 }
 
-AutoPlanner::Input AutoPlayer::Look(const ScrivelGameView& view) {
-    AutoPlanner::Input in;
-    engine::GameObject* player = view.player.get();
-    if (!player) return in;
-    const glm::vec3 pp = player->transform().position();
-    in.x = pp.x;
-    in.z = pp.z;
-    in.speed = view.GameMoveSpeed;
-    in.band = view.RoadMoveMaxOffset;
-    in.steerSpeed = kSteerSpeed;
-    if (engine::GameObject* body = view.pencilBody.get())
-        if (auto b = RunBridge::RendererBounds(*body)) in.pencilTop = b->max().y;
-    const float ahead = AutoPlanner::kSlice * AutoPlanner::kSlices + 2.0f;
+void AutoPlayer::Track(ScrivelGameView&) {
+    trackedReady_ = true;
+    tracked_.clear();
     engine::World& w = engine::Engine::Get().world();
     const std::pair<const char*, AutoPlanner::Kind> tags[] = {
         {"Wall", AutoPlanner::Kind::Support},  {"Obstacle", AutoPlanner::Kind::Block},
@@ -141,30 +138,55 @@ AutoPlanner::Input AutoPlayer::Look(const ScrivelGameView& view) {
         for (engine::GameObject* go : w.FindGameObjectsWithTag(tag)) {
             auto b = RunBridge::RendererBounds(*go);
             if (!b) continue;
-            AutoPlanner::Piece p{kind, b->min(), b->max()};
-            if (p.max.z < pp.z - 1.0f || p.min.z > pp.z + ahead) continue;
-            if (kind == AutoPlanner::Kind::Support && p.max.y < -0.3f) continue;  // not a floor
-            // A moving piece counts over the whole sideways range it has been seen to cover.
-            if (kind == AutoPlanner::Kind::Block || kind == AutoPlanner::Kind::Cut) {
-                const bool moves = go->GetComponentInParent<PencilMoveLeftRight>() != nullptr;
-                if (moves) {
-                    auto key = std::make_pair(go->id().index, go->id().generation);
-                    auto it = seen_.find(key);
-                    if (it == seen_.end()) it = seen_.emplace(key, std::make_pair(p.min.x, p.max.x)).first;
-                    it->second.first = std::min(it->second.first, p.min.x);
-                    it->second.second = std::max(it->second.second, p.max.x);
-                    p.min.x = it->second.first;
-                    p.max.x = it->second.second;
-                }
-            }
-            in.pieces.push_back(p);
+            if (kind == AutoPlanner::Kind::Support && b->max().y < -0.3f) continue;  // not a floor
+            Tracked t;
+            t.object = go;
+            t.kind = kind;
+            t.slides = go->GetComponentInParent<PencilMoveLeftRight>() != nullptr;
+            t.moves = t.slides || go->GetComponentInParent<PencilMoveUpDown>() != nullptr ||
+                      go->GetComponent<engine::Rigidbody>() != nullptr;
+            t.piece = AutoPlanner::Piece{kind, b->min(), b->max()};
+            tracked_.push_back(t);
         }
+    }
+}
+
+AutoPlanner::Input AutoPlayer::Look(const ScrivelGameView& view) {
+    AutoPlanner::Input in;
+    engine::GameObject* player = view.player.get();
+    if (!player) return in;
+    if (!trackedReady_) Track(const_cast<ScrivelGameView&>(view));
+    const glm::vec3 pp = player->transform().position();
+    in.x = pp.x;
+    in.z = pp.z;
+    in.speed = view.GameMoveSpeed;
+    in.band = view.RoadMoveMaxOffset;
+    in.steerSpeed = kSteerSpeed;
+    if (engine::GameObject* body = view.pencilBody.get())
+        if (auto b = RunBridge::RendererBounds(*body)) in.pencilTop = b->max().y;
+    const float ahead = AutoPlanner::kSlice * AutoPlanner::kSlices + 2.0f;
+    for (Tracked& t : tracked_) {
+        if (t.piece.max.z < pp.z - 1.0f || t.piece.min.z > pp.z + ahead + 1.0f) continue;
+        engine::GameObject* go = t.object.get();
+        if (!go || !go->activeInHierarchy()) continue;  // picked up or gone
+        if (t.moves) {
+            auto b = RunBridge::RendererBounds(*go);
+            if (!b) continue;
+            AutoPlanner::Piece now{t.kind, b->min(), b->max()};
+            // A sliding piece counts over the whole sideways range it has been seen to cover.
+            if (t.slides) {
+                now.min.x = std::min(now.min.x, t.piece.min.x);
+                now.max.x = std::max(now.max.x, t.piece.max.x);
+            }
+            t.piece = now;
+        }
+        in.pieces.push_back(t.piece);
     }
     return in;
 }
 
 void AutoPlayer::Steer(ScrivelGameView& view) {
-    if ((planFrame_++ % 2) == 0) target_ = AutoPlanner::TargetX(Look(view));
+    if ((planFrame_++ % 3) == 0) target_ = AutoPlanner::TargetX(Look(view));
     if (trace_ && planFrame_ % 6 == 0) {
         engine::GameObject* p = view.player.get();
         engine::GameObject* b = view.pencilBody.get();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/SceneSingleton.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "run/AutoPlanner.h"
 
@@ -48,8 +49,18 @@ private:
     float target_ = 0.0f;
     int planFrame_ = 0;
     bool trace_ = false;
-    // Sideways range seen so far of each moving piece.
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<float, float>> seen_;
+    bool fingerDown_ = false;
+    // The level's pieces as first seen; pieces that move are looked at again each time.
+    struct Tracked {
+        engine::Ref<engine::GameObject> object;
+        AutoPlanner::Kind kind;
+        bool moves = false;
+        bool slides = false;
+        AutoPlanner::Piece piece;
+    };
+    void Track(ScrivelGameView& view);
+    std::vector<Tracked> tracked_;
+    bool trackedReady_ = false;
 };
 
 }  // namespace scrivel
