@@ -69,4 +69,27 @@ TEST(AutoplayEndToEnd, PlaysThreeLevelsAndReportsEach) {
     EXPECT_EQ(log.find(" E "), std::string::npos) << "no error lines";
 }
 
+// The bot proves every shipped level winnable: it plays them all in one go, from level 1.
+TEST(AutoplayEndToEnd, WinsEveryShippedLevel) {
+    if (!std::getenv("SCRIVEL_BIN")) GTEST_SKIP() << "SCRIVEL_BIN is not set";
+    const std::filesystem::path levels =
+        std::filesystem::path(testing_support::ResourceRoot()) / "Scrivel/Prefabs/Levels";
+    int count = 0;
+    while (std::filesystem::exists(levels / ("Level " + std::to_string(count + 1) + ".json"))) ++count;
+    ASSERT_GE(count, 40);
+    testing_support::TempDir data;
+    int code = 0;
+    const std::string out = RunBinary("--headless --autoplay --levels " + std::to_string(count) +
+                                          " --seed 1 --data-dir '" + data.str() + "'",
+                                      code);
+    EXPECT_EQ(code, 0);
+    const std::regex line(R"(autoplay level (\d+): (win|lose)[^\n]*)");
+    int level = 1;
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it, ++level) {
+        EXPECT_EQ(std::stoi((*it)[1]), level) << (*it)[0];
+        EXPECT_EQ((*it)[2], "win") << (*it)[0];
+    }
+    EXPECT_EQ(level, count + 1);
+}
+
 }  // namespace
