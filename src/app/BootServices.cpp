@@ -9,6 +9,7 @@
 #include "engine/http/HttpSystem.h"
 #include "platform/NativeCallBack.h"
 #include "platform/NotificationManager.h"
+#include "platform/SdkOverlayView.h"
 #include "ui/EffectMan.h"
 #include "util/Utils.h"
 
@@ -18,6 +19,8 @@ void BootServices::CreateNativeCallBack(engine::World& world) {
     engine::GameObject* go = world.CreateGameObject("NativeCallBack");
     go->AddComponent<NativeCallBack>();
     world.DontDestroyOnLoad(go);
+    // The desktop simulator's ads need a screen of their own to be seen and closed.
+    SdkOverlayView::CreateIfDesktop(world);
 }
 
 void BootServices::InitFramework() {
