@@ -8,8 +8,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine {
 namespace {
@@ -66,6 +70,26 @@ ScaledColliderShape Collider::Scale(const ColliderShapeSpec& spec, const glm::ve
         }
     }
     return out;
+}
+
+ColliderShapeSpec Collider::Describe() const {
+    // Not virtual: the physics world reads every collider every step.
+    switch (kind_) {
+        case ColliderShape::Box:
+            return {kind_, center, static_cast<const BoxCollider*>(this)->size, 1, isTrigger};
+        case ColliderShape::Sphere:
+            return {
+                kind_, center, {static_cast<const SphereCollider*>(this)->radius, 0.0f, 0.0f}, 1, isTrigger};
+        case ColliderShape::Capsule: {
+            const auto* c = static_cast<const CapsuleCollider*>(this);
+            return {kind_, center, {c->radius, c->height, 0.0f}, c->direction, isTrigger};
+        }
+        case ColliderShape::Cylinder: {
+            const auto* c = static_cast<const CylinderCollider*>(this);
+            return {kind_, center, {c->radius, c->height, 0.0f}, 1, isTrigger};
+        }
+    }
+    return {};
 }
 
 Aabb Collider::bounds() const {

@@ -44,7 +44,9 @@ public:
     glm::vec3 center{0.0f};
     bool isTrigger = false;
 
-    virtual ColliderShapeSpec Describe() const = 0;
+    ColliderShape kind() const { return kind_; }
+    // The shape as the fields describe it now.
+    ColliderShapeSpec Describe() const;
     static ScaledColliderShape Scale(const ColliderShapeSpec& spec, const glm::vec3& lossyScale);
 
     // The world-axis box around the collider as it stands now.
@@ -56,6 +58,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnTransformParentChanged() override;
+
+protected:
+    explicit Collider(ColliderShape kind) : kind_(kind) {}
+
+private:
+    ColliderShape kind_;
 };
 
 }  // namespace engine

@@ -95,6 +95,8 @@ private:
     void ReleaseDirectShape(BodySlot& b);
     void UpdateMass(BodySlot& b);
     void ForgetTriggerPoints(const btCollisionObject* o);
+    void PruneStalePoints(const btCollisionObject* o, const btTransform& shapeFrame, int child,
+                          const glm::vec3& halfExtents);
     void RebaseContactPoints(const btCollisionObject* o, const btTransform& fix);
     void ApplyParams(BodySlot& b, bool initial);
     void SyncCollider(ColliderSlot& s);
