@@ -260,6 +260,27 @@ TEST_F(Bodies, RaycastFindsTheNearestColliderAndCanSkipTriggers) {
     EXPECT_EQ(hit->gameObject->name(), "Ground");
 }
 
+TEST_F(Bodies, ReparentedColliderJoinsOrLeavesABody) {
+    StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* crate = StaticBox("Crate", {0, 3, 0}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>()->freezeRotation = true;
+    GameObject* tag = StaticBox("Tag", {3, 3, 0}, {0.2f, 0.2f, 0.2f});
+    Steps(2);
+    tag->transform().SetParent(&crate->transform());  // now a part of the falling crate
+    Steps(80);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(tag->transform().position().y, 0.5f, 0.03f) << "fell with the crate";
+    EXPECT_NEAR(tag->transform().position().x, 3.0f, 1e-3f);
+
+    tag->transform().SetParent(nullptr);  // cut loose: static where it is
+    crate->transform().SetPosition({0, 3, 0});
+    Steps(10);
+    EXPECT_NEAR(tag->transform().position().y, 0.5f, 0.03f);
+    auto hit = physics->Raycast({3, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Tag");
+}
+
 TEST_F(Bodies, RigidbodyAddedLaterTakesOverItsCollidersAndRemovedLeavesThemStatic) {
     GameObject* floor = StaticBox("Floor", {0, -0.5f, 0}, {4, 1, 4});
     auto* floorLog = floor->AddComponent<ContactLog>();

@@ -121,7 +121,8 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnTransformParentChanged() {
-    if (auto* p = PhysicsSystem::Find()) p->MarkStructureDirty();
+    // It may now belong to another Rigidbody (or to none).
+    if (auto* p = PhysicsSystem::Find()) p->ReplaceCollider(this);
 }
 
 }  // namespace engine

@@ -277,6 +277,13 @@ void PhysicsSystem::RemoveCollider(Collider* c) {
     colliders_.pop_back();
 }
 
+void PhysicsSystem::ReplaceCollider(Collider* c) {
+    auto it = bt_->colliderSlots.find(c);
+    if (it == bt_->colliderSlots.end()) return;
+    it->second->needsPlace = true;
+    bt_->placeDirty = true;
+}
+
 void PhysicsSystem::AddRigidbody(Rigidbody* rb) {
     if (!rb || bt_->bodySlots.count(rb)) return;
     auto slot = std::make_unique<BodySlot>();

@@ -62,6 +62,9 @@ public:
     void RemoveCollider(Collider* c);
     void AddRigidbody(Rigidbody* rb);
     void RemoveRigidbody(Rigidbody* rb);
+    // Looks again at which body a collider belongs to (its object was moved to another parent).
+    void ReplaceCollider(Collider* c);
+    // Looks again at every collider.
     void MarkStructureDirty() { structureDirty_ = true; }
 
     // What the world holds (tests, diagnostics).

@@ -116,7 +116,7 @@ void Rigidbody::MoveRotation(const glm::quat& q) {
 }
 
 glm::vec3 Rigidbody::position() const {
-    return body_ ? ToGlm(body_->getWorldTransform().getOrigin()) : transform().position();
+    return transform().position();  // the step writes the body's pose back there
 }
 
 void Rigidbody::Sleep() {
@@ -159,10 +159,6 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
     if (auto* p = PhysicsSystem::Find()) p->RemoveRigidbody(this);
-}
-
-void Rigidbody::OnTransformParentChanged() {
-    if (auto* p = PhysicsSystem::Find()) p->MarkStructureDirty();
 }
 
 }  // namespace engine
