@@ -313,6 +313,23 @@ TEST(PhysicsLateStart, PicksUpObjectsEnabledBeforeTheSystemExisted) {
     EXPECT_LT(crate->transform().position().y, 1.9f) << "falls";
 }
 
+TEST_F(Bodies, NonsenseSizesAndMassFromAPrefabAreLoggedAndMadeUsable) {
+    LogCapture cap;
+    StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* odd = Build(R"({"name": "Odd", "transform": {"position": [0, 2, 0]},
+      "components": [{"type": "BoxCollider", "size": [-1, 1, -1]},
+                     {"type": "Rigidbody", "mass": 0, "freezeRotation": true}],
+      "children": [{"name": "Stub", "transform": {"position": [3, 0, 0]},
+                    "components": [{"type": "CapsuleCollider", "direction": 7, "radius": 0.2, "height": 1}]}]})");
+    ASSERT_NE(odd, nullptr);
+    Steps(80);
+    EXPECT_EQ(cap.Count("negative size"), 1);
+    EXPECT_EQ(cap.Count("mass must be above 0"), 1);
+    EXPECT_EQ(cap.Count("capsule direction"), 1);
+    EXPECT_TRUE(Finite(odd->transform().position()));
+    EXPECT_NEAR(odd->transform().position().y, 0.5f, 0.03f) << "a unit box at rest on the floor";
+}
+
 TEST(PhysicsGravitySetting, ReadsTheSettingAndFallsBackOnBadValues) {
     struct Row {
         nlohmann::ordered_json value;

@@ -395,10 +395,28 @@ btTransform RelativePose(const Transform& body, const Transform& t, const Scaled
 
 }  // namespace
 
+namespace {
+
+// Sizes come from prefab files: say once per collider when they make no sense (the shape is then
+// built from what is usable, down to the smallest size).
+void CheckSpec(const Collider& c, const ColliderShapeSpec& spec) {
+    const bool finite = Finite(spec.center) && Finite(spec.size);
+    const bool negative = spec.size.x < 0 || spec.size.y < 0 || spec.size.z < 0;
+    const bool badAxis = spec.shape == ColliderShape::Capsule && (spec.direction < 0 || spec.direction > 2);
+    if (finite && !negative && !badAxis) return;
+    Log::Warning(c.ToString() + ": " +
+                 (!finite    ? "size or centre is not a number; using the smallest size"
+                  : negative ? "negative size; using its magnitude"
+                             : "capsule direction must be 0, 1 or 2; using the nearest"));
+}
+
+}  // namespace
+
 void PhysicsSystem::Place(ColliderSlot& s) {
     s.needsPlace = false;
     BodySlot* b = FindBodyFor(s);
     const ColliderShapeSpec spec = s.collider->Describe();
+    if (!s.placed && !(spec == s.spec)) CheckSpec(*s.collider, spec);
     const bool standalone = !b || spec.trigger;
     if (s.placed && s.body == b && standalone == (s.object != nullptr) && spec.trigger == s.spec.trigger)
         return;
@@ -480,6 +498,9 @@ float PhysicsSystem::DampingFor(float drag) const {
 }
 
 void PhysicsSystem::BuildBody(BodySlot& b) {
+    if (!(b.rb->mass > 0.0f) || !std::isfinite(b.rb->mass))
+        Log::Warning(b.rb->ToString() + ": mass must be above 0; using " +
+                     std::to_string(b.rb->EffectiveMass()));
     b.compound = std::make_unique<btCompoundShape>(false);
     b.placeholder = std::make_unique<btSphereShape>(Collider::kMinHalfExtent);
     b.compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
@@ -671,6 +692,7 @@ void PhysicsSystem::SyncCollider(ColliderSlot& s) {
             Place(s);
             return;
         }
+        CheckSpec(*s.collider, spec);
         s.spec = spec;
         s.version = v - 1;  // force the size to be re-read below
     }

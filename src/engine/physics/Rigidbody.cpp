@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Transform.h"
@@ -21,7 +22,7 @@ btVector3 ToBt(const glm::vec3& v) {
 }  // namespace
 
 float Rigidbody::EffectiveMass() const {
-    return std::max(mass, 1e-4f);
+    return std::isfinite(mass) ? std::max(mass, 1e-4f) : 1.0f;
 }
 
 RigidbodyParams Rigidbody::params() const {
