@@ -127,7 +127,8 @@ void BM_PhysicsStep_StaticMovers(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep_StaticMovers);
 
-// The same level in plain Bullet, as a floor for what the engine layer adds.
+// The same level in plain Bullet, as a floor for what the engine layer adds; argument 1 turns on
+// the broadphase's velocity prediction the engine uses.
 void BM_PlainBulletStep(benchmark::State& state) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
@@ -135,6 +136,7 @@ void BM_PlainBulletStep(benchmark::State& state) {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
     world.setForceUpdateAllAabbs(false);
+    if (state.range(0) != 0) broadphase.setVelocityPrediction(1.0f);
     world.setGravity(btVector3(0, -9.81f, 0));
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -188,6 +190,6 @@ void BM_PlainBulletStep(benchmark::State& state) {
     for (auto _ : state) doStep();
     for (auto& b : bodies) world.removeRigidBody(b.get());
 }
-BENCHMARK(BM_PlainBulletStep);
+BENCHMARK(BM_PlainBulletStep)->Arg(0)->Arg(1);
 
 }  // namespace
