@@ -29,33 +29,33 @@ float AtLeastMin(float v) {
 
 }  // namespace
 
-ScaledColliderShape Collider::Scale(const ColliderShapeSpec& spec, const glm::vec3& lossyScale) {
+ScaledColliderShape Collider::Scale(const ColliderShapeDesc& desc, const glm::vec3& lossyScale) {
     const glm::vec3 s(Safe(lossyScale.x), Safe(lossyScale.y), Safe(lossyScale.z));
     ScaledColliderShape out;
-    out.shape = spec.shape;
-    out.center = spec.center * lossyScale;
+    out.shape = desc.shape;
+    out.center = desc.center * lossyScale;
     if (!std::isfinite(out.center.x) || !std::isfinite(out.center.y) || !std::isfinite(out.center.z))
         out.center = glm::vec3(0.0f);
-    switch (spec.shape) {
+    switch (desc.shape) {
         case ColliderShape::Box: {
-            const glm::vec3 h = glm::abs(spec.size) * s * 0.5f;
+            const glm::vec3 h = glm::abs(desc.size) * s * 0.5f;
             out.halfExtents = {AtLeastMin(h.x), AtLeastMin(h.y), AtLeastMin(h.z)};
             out.radius = std::min({out.halfExtents.x, out.halfExtents.y, out.halfExtents.z});
             out.halfHeight = out.halfExtents.y;
             break;
         }
         case ColliderShape::Sphere: {
-            out.radius = AtLeastMin(std::abs(spec.size.x) * std::max({s.x, s.y, s.z}));
+            out.radius = AtLeastMin(std::abs(desc.size.x) * std::max({s.x, s.y, s.z}));
             out.halfHeight = 0.0f;
             out.halfExtents = glm::vec3(out.radius);
             break;
         }
         case ColliderShape::Capsule: {
-            const int a = std::clamp(spec.direction, 0, 2);
+            const int a = std::clamp(desc.direction, 0, 2);
             const int b = (a + 1) % 3, c = (a + 2) % 3;
             out.axis = a;
-            out.radius = AtLeastMin(std::abs(spec.size.x) * std::max(s[b], s[c]));
-            const float half = std::abs(spec.size.y) * s[a] * 0.5f;
+            out.radius = AtLeastMin(std::abs(desc.size.x) * std::max(s[b], s[c]));
+            const float half = std::abs(desc.size.y) * s[a] * 0.5f;
             out.halfHeight = std::isfinite(half) ? std::max(half - out.radius, 0.0f) : 0.0f;
             out.halfExtents = glm::vec3(out.radius);
             out.halfExtents[a] = out.radius + out.halfHeight;
@@ -63,8 +63,8 @@ ScaledColliderShape Collider::Scale(const ColliderShapeSpec& spec, const glm::ve
         }
         case ColliderShape::Cylinder: {
             out.axis = 1;
-            out.radius = AtLeastMin(std::abs(spec.size.x) * std::max(s.x, s.z));
-            out.halfHeight = AtLeastMin(std::abs(spec.size.y) * s.y * 0.5f);
+            out.radius = AtLeastMin(std::abs(desc.size.x) * std::max(s.x, s.z));
+            out.halfHeight = AtLeastMin(std::abs(desc.size.y) * s.y * 0.5f);
             out.halfExtents = {out.radius, out.halfHeight, out.radius};
             break;
         }
@@ -72,7 +72,7 @@ ScaledColliderShape Collider::Scale(const ColliderShapeSpec& spec, const glm::ve
     return out;
 }
 
-ColliderShapeSpec Collider::Describe() const {
+ColliderShapeDesc Collider::Describe() const {
     // Not virtual: the physics world reads every collider every step.
     switch (kind_) {
         case ColliderShape::Box:

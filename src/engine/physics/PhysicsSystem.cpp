@@ -91,7 +91,7 @@ struct PhysicsSystem::ColliderSlot {
     Collider* collider = nullptr;
     Transform* transform = nullptr;
     std::uint64_t version = 0;  // of the transform when last followed
-    ColliderShapeSpec spec;
+    ColliderShapeDesc desc;
     // Read when something changed.
     ObjectId id;
     std::size_t index = 0;  // in colliders_
@@ -399,10 +399,10 @@ namespace {
 
 // Sizes come from prefab files: say once per collider when they make no sense (the shape is then
 // built from what is usable, down to the smallest size).
-void CheckSpec(const Collider& c, const ColliderShapeSpec& spec) {
-    const bool finite = Finite(spec.center) && Finite(spec.size);
-    const bool negative = spec.size.x < 0 || spec.size.y < 0 || spec.size.z < 0;
-    const bool badAxis = spec.shape == ColliderShape::Capsule && (spec.direction < 0 || spec.direction > 2);
+void CheckDesc(const Collider& c, const ColliderShapeDesc& desc) {
+    const bool finite = Finite(desc.center) && Finite(desc.size);
+    const bool negative = desc.size.x < 0 || desc.size.y < 0 || desc.size.z < 0;
+    const bool badAxis = desc.shape == ColliderShape::Capsule && (desc.direction < 0 || desc.direction > 2);
     if (finite && !negative && !badAxis) return;
     Log::Warning(c.ToString() + ": " +
                  (!finite    ? "size or centre is not a number; using the smallest size"
@@ -415,14 +415,14 @@ void CheckSpec(const Collider& c, const ColliderShapeSpec& spec) {
 void PhysicsSystem::Place(ColliderSlot& s) {
     s.needsPlace = false;
     BodySlot* b = FindBodyFor(s);
-    const ColliderShapeSpec spec = s.collider->Describe();
-    if (!s.placed && !(spec == s.spec)) CheckSpec(*s.collider, spec);
-    const bool standalone = !b || spec.trigger;
-    if (s.placed && s.body == b && standalone == (s.object != nullptr) && spec.trigger == s.spec.trigger)
+    const ColliderShapeDesc desc = s.collider->Describe();
+    if (!s.placed && !(desc == s.desc)) CheckDesc(*s.collider, desc);
+    const bool standalone = !b || desc.trigger;
+    if (s.placed && s.body == b && standalone == (s.object != nullptr) && desc.trigger == s.desc.trigger)
         return;
     Unplace(s);
-    s.spec = spec;
-    s.scaled = Collider::Scale(spec, s.transform->lossyScale());
+    s.desc = desc;
+    s.scaled = Collider::Scale(desc, s.transform->lossyScale());
     s.version = s.transform->version();
     if (!s.shape)
         s.shape = PhysicsShapes::Make(s.scaled);
@@ -436,7 +436,7 @@ void PhysicsSystem::Place(ColliderSlot& s) {
         obj->setUserPointer(&s);
         obj->setUserIndex(kColliderObject);
         int flags = b ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-        if (spec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (desc.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         obj->setCollisionFlags(flags);
         const btTransform pose = ShapePose(*s.transform, s.scaled);
         obj->setWorldTransform(pose);
@@ -444,7 +444,7 @@ void PhysicsSystem::Place(ColliderSlot& s) {
         // Static pieces sleep (their boxes are refreshed only when they move); a body's trigger
         // travels with the body, so it stays awake.
         obj->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        const int group = b ? kBodyTrigger : (spec.trigger ? kStaticTrigger : kStatic);
+        const int group = b ? kBodyTrigger : (desc.trigger ? kStaticTrigger : kStatic);
         bt_->world.addCollisionObject(obj.get(), group, MaskOf(group));
         s.object = std::move(obj);
     } else {
@@ -659,22 +659,22 @@ void PhysicsSystem::Reconcile() {
 
 namespace {
 
-// Whether a collider's fields still say what `spec` says: read every step for every collider, so
-// straight from the fields, without building a spec.
-bool SameSpec(const Collider& c, const ColliderShapeSpec& spec) {
-    if (c.isTrigger != spec.trigger || c.center != spec.center) return false;
+// Whether a collider's fields still say what `desc` says: read every step for every collider, so
+// straight from the fields, without building a desc.
+bool SameDesc(const Collider& c, const ColliderShapeDesc& desc) {
+    if (c.isTrigger != desc.trigger || c.center != desc.center) return false;
     switch (c.kind()) {
         case ColliderShape::Box:
-            return static_cast<const BoxCollider&>(c).size == spec.size;
+            return static_cast<const BoxCollider&>(c).size == desc.size;
         case ColliderShape::Sphere:
-            return static_cast<const SphereCollider&>(c).radius == spec.size.x;
+            return static_cast<const SphereCollider&>(c).radius == desc.size.x;
         case ColliderShape::Capsule: {
             const auto& k = static_cast<const CapsuleCollider&>(c);
-            return k.radius == spec.size.x && k.height == spec.size.y && k.direction == spec.direction;
+            return k.radius == desc.size.x && k.height == desc.size.y && k.direction == desc.direction;
         }
         case ColliderShape::Cylinder: {
             const auto& k = static_cast<const CylinderCollider&>(c);
-            return k.radius == spec.size.x && k.height == spec.size.y;
+            return k.radius == desc.size.x && k.height == desc.size.y;
         }
     }
     return false;
@@ -684,24 +684,24 @@ bool SameSpec(const Collider& c, const ColliderShapeSpec& spec) {
 
 void PhysicsSystem::SyncCollider(ColliderSlot& s) {
     std::uint64_t v = s.transform->version();
-    if (!SameSpec(*s.collider, s.spec)) {
-        const ColliderShapeSpec spec = s.collider->Describe();
-        if (spec.trigger != s.spec.trigger) {
+    if (!SameDesc(*s.collider, s.desc)) {
+        const ColliderShapeDesc desc = s.collider->Describe();
+        if (desc.trigger != s.desc.trigger) {
             // A trigger lives in another group (or out of its body's compound): place it anew.
             Unplace(s);
             Place(s);
             return;
         }
-        CheckSpec(*s.collider, spec);
-        s.spec = spec;
+        CheckDesc(*s.collider, desc);
+        s.desc = desc;
         s.version = v - 1;  // force the size to be re-read below
     }
     if (v == s.version) return;
     s.version = v;
-    const ColliderShapeSpec& spec = s.spec;
+    const ColliderShapeDesc& desc = s.desc;
     // A body's collider needs only its scale; a standalone one its whole pose.
     const WorldPose w = s.object ? PoseOf(*s.transform) : WorldPose{{}, {}, s.transform->lossyScale()};
-    const ScaledColliderShape scaled = Collider::Scale(spec, w.scale);
+    const ScaledColliderShape scaled = Collider::Scale(desc, w.scale);
     const bool resized = !(scaled == s.scaled);
     if (resized) {
         s.scaled = scaled;
@@ -944,7 +944,7 @@ void PhysicsSystem::CollectContacts() {
             p.bodyObjectA = first.a->body->rb->gameObject().id();
         if (first.b->body && first.b->body->transform != first.b->transform)
             p.bodyObjectB = first.b->body->rb->gameObject().id();
-        p.trigger = first.a->spec.trigger || first.b->spec.trigger;
+        p.trigger = first.a->desc.trigger || first.b->desc.trigger;
         p.relativeVelocity = first.relativeVelocity;
         glm::vec3 nsum(0.0f);
         for (; i < pts.size() && pts[i].keyA == p.keyA && pts[i].keyB == p.keyB; ++i) {
