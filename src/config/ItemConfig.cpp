@@ -1,0 +1,16 @@
+#include "config/ItemConfig.h"
+
+namespace scrivel {
+
+std::optional<SpriteName> ItemConfig::GetSpriteName() const {
+    switch (type) {
+        case ItemType::DIAMOND:
+            return SpriteName{"UI", image};
+        case ItemType::SKIN:
+            return SpriteName{"SkinsUI", image};
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace scrivel
