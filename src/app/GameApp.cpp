@@ -9,8 +9,11 @@
 
 #include "app/GameComponents.h"
 #include "app/LogicMan.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "platform/DesktopSdk.h"
+#include "platform/SdkSystem.h"
 
 namespace scrivel {
 namespace fs = std::filesystem;
@@ -158,7 +161,7 @@ int GameApp::Run(const LaunchOptions& o) {
     if (!o.settingsFile.empty() && !settings.LoadFile(o.settingsFile)) return 2;
     for (const auto& [k, v] : o.overrides) {
         auto j = engine::Settings::Json::parse(v, nullptr, false);
-        settings.Set(k, j.is_discarded() ? engine::Settings::Json(v) : j);
+        settings.SetChecked(k, j.is_discarded() ? engine::Settings::Json(v) : j);
     }
     const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     const bool headless = o.headless || settings.GetBool("headless") || noDisplay;
@@ -206,6 +209,8 @@ int GameApp::Run(const LaunchOptions& o) {
     engine::Log::Info(std::string("scrivel ") + SCRIVEL_VERSION + (headless ? " headless" : " windowed") +
                       ", data " + dataDir + ", resources " + resources);
     RegisterAllComponents(eng.registry());
+    eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
+    eng.AddSystem<engine::AudioSystem>();
     if (!eng.scenes().LoadScene("EntryScene")) return 4;
 
     const float fixedDt = o.fixedDt > 0.0f ? o.fixedDt : (headless ? 1.0f / 60.0f : 0.0f);

@@ -4,6 +4,8 @@
 #include "app/GamePrepare.h"
 #include "app/LoadingResourcesScene.h"
 #include "app/LoadingScene.h"
+#include "engine/audio/AudioComponents.h"
+#include "platform/AudioPlayerComponents.h"
 
 namespace scrivel {
 
@@ -12,6 +14,8 @@ void RegisterAllComponents(engine::ComponentRegistry& r) {
     r.Register<LoadingScene>("LoadingScene");
     r.Register<LoadingResourcesScene>("LoadingResourcesScene");
     r.Register<ClearPlayerPreb>("ClearPlayerPreb");
+    engine::RegisterAudioComponents(r);
+    RegisterAudioPlayerComponents(r);
 }
 
 }  // namespace scrivel

@@ -4,6 +4,8 @@
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tweens.h"
+#include "platform/AudioPlayer.h"
+#include "util/Utils.h"
 
 namespace scrivel {
 
@@ -12,7 +14,7 @@ void LoadingResourcesScene::BindFields(engine::FieldBinder& b) {
 }
 
 void LoadingResourcesScene::Start() {
-    engine::Engine::Get().resources().UnloadUnused();
+    Utils::DoGC(false);
     fill_ = 0.0f;
     ApplyFill();
     engine::Tweens::DelayedCall(
@@ -40,7 +42,8 @@ void LoadingResourcesScene::ShowProgress(float p) {
 void LoadingResourcesScene::ApplyFill() {}
 
 void LoadingResourcesScene::OnDestroy() {
-    engine::Engine::Get().resources().UnloadUnused();
+    AudioPlayer::Instance()->ClearAll();
+    Utils::DoGC(false);
 }
 
 }  // namespace scrivel

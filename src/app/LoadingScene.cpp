@@ -1,11 +1,13 @@
 #include "app/LoadingScene.h"
 
+#include "app/AppsMan.h"
 #include "app/LogicMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Log.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Tweens.h"
+#include "platform/AudioPlayer.h"
 
 namespace scrivel {
 
@@ -26,12 +28,17 @@ int LoadingScene::QualityForMemory(int m) {
 
 void LoadingScene::OnEnterGameScene() {
     engine::Log::Info("LoadingScene.OnEnterGameScene");
-    engine::Engine::Get().localization().SetLanguage("Chinese");
+    // The entry scene's language, unless the settings name one.
+    const std::string language = engine::Engine::Get().settings().GetString("language");
+    engine::Engine::Get().localization().SetLanguage(language.empty() ? "Chinese" : language);
     engine::QualitySettings::SetLevel(QualityForMemory(engine::SystemInfo::MemoryMb()), true);
+    AppsMan::Instance()->SelectApp(AppName::Scrivel);
     LogicMan::Instance()->StartGame();
     engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");
 }
 
-void LoadingScene::OnDestroy() {}
+void LoadingScene::OnDestroy() {
+    AudioPlayer::Instance()->ClearAll();
+}
 
 }  // namespace scrivel

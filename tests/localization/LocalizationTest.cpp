@@ -78,7 +78,7 @@ TEST(LocalizationTerms, FallsBackToEnglishThenKeyAndWarnsOncePerTerm) {
 
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(loc.GetTerm("ok_title"), "OK");
-        EXPECT_EQ(loc.GetTerm("no_such_term"), "no_such_term");
+        EXPECT_EQ(loc.GetTerm("no_such_term"), "") << "an unknown term shows nothing";
     }
     EXPECT_EQ(cap.Count("'ok_title' has no Chinese text"), 1);
     EXPECT_EQ(cap.Count("unknown term 'no_such_term'"), 1);

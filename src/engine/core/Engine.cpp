@@ -24,7 +24,8 @@ Engine::Engine(EngineOptions options, Settings settings)
     if (!options_.dataDir.empty())
         prefsReady_ = prefs_.Open((std::filesystem::path(options_.dataDir) / "prefs.db").string());
     localization_.SetReader([this](const std::string& path) { return resources_.LoadText(path); });
-    localization_.SetLanguage(settings_.GetString("language", "Chinese"));
+    const std::string language = settings_.GetString("language");
+    localization_.SetLanguage(language.empty() ? "Chinese" : language);
 }
 
 Engine::~Engine() {

@@ -114,7 +114,7 @@ std::optional<std::string> Localization::Lookup(std::string_view key, bool repor
 
 std::string Localization::GetTerm(std::string_view key) {
     std::optional<std::string> text = Lookup(key, true);
-    return text ? std::move(*text) : std::string(key);
+    return text ? std::move(*text) : std::string();
 }
 
 std::optional<std::string> Localization::FindTerm(std::string_view key) {

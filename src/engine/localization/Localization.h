@@ -16,7 +16,7 @@ namespace engine {
 //
 // One table per language, a flat JSON object of term → text, read on first use from
 // <folder>/<Language> (".json" on disk). A term missing from the current language falls back to
-// English, then to the key itself; each missing term is reported once. Texts may carry
+// English, then to empty text; each missing term is reported once. Texts may carry
 // positional placeholders {0}, {1}, … filled by Format.
 class Localization {
 public:
@@ -41,7 +41,7 @@ public:
     bool SetLanguage(std::string_view name);
     const std::string& CurrentLanguage() const { return language_; }
 
-    // The text of `key`: current language, else English, else the key itself.
+    // The text of `key`: current language, else English, else empty text.
     std::string GetTerm(std::string_view key);
     // The text of `key` from the current language or English; nullopt (and no log line) when
     // neither has it — for views where a missing term leaves the label empty.
