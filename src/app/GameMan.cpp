@@ -4,8 +4,8 @@
 
 #include "config/ConfigMan.h"
 #include "config/RemoteConfigManager.h"
-#include "config/ServiceHooks.h"
 #include "engine/core/Log.h"
+#include "platform/AnalyseManager.h"
 #include "player/PlayerMan.h"
 
 namespace scrivel {
@@ -53,7 +53,7 @@ void GameMan::FlushGroup() {
     engine::Log::Info("upgrade_data group:" + value);
     PlayerMan::Instance()->SetGroup(value);
     ConfigMan::Instance()->ReloadABTest();
-    ServiceHooks::Instance()->TrackEvent("UpgradeGroup", {{"group", value}});
+    AnalyseManager::Instance()->TrackEvent("UpgradeGroup", {{"group", value}});
 }
 
 // ---- Run outcome ---------------------------------------------------------------------------

@@ -14,4 +14,9 @@ std::optional<SpriteName> BoxConfig::GetSpriteName() const {
     }
 }
 
+Utils::Sprite BoxConfig::GetSprite() const {
+    const auto s = GetSpriteName();
+    return s ? Utils::GetSpriteFrame(s->atlas, s->name) : Utils::Sprite{};
+}
+
 }  // namespace scrivel

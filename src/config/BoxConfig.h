@@ -4,6 +4,7 @@
 #include "config/ItemType.h"
 #include "config/SkinConfig.h"
 #include "config/SpriteName.h"
+#include "util/Utils.h"
 
 namespace scrivel {
 
@@ -17,6 +18,8 @@ struct BoxConfig {
     // DIAMOND: "UI"/"icon_coin" whatever the count; SKIN: "SkinsUI"/"skin_" + the skin's id;
     // other kinds, or a skin chest without its skin: none.
     std::optional<SpriteName> GetSpriteName() const;
+    // That sprite, loaded; empty for kinds without a picture.
+    Utils::Sprite GetSprite() const;
 };
 
 }  // namespace scrivel

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/AppConstant.h"
 #include "app/GameMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -63,8 +64,7 @@ std::optional<std::string> CheckUpgrade(const UpgradeConfig& c) {
 }  // namespace
 
 std::string ConfigMan::GamePrefix() {
-    // The title catalogue's prefix of this title.
-    return "Scrivel/";
+    return AppConstant::GamePrefix;
 }
 
 void ConfigMan::LogTableError(const std::string& path, const std::string& file, const std::string& what) {

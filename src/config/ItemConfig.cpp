@@ -13,4 +13,9 @@ std::optional<SpriteName> ItemConfig::GetSpriteName() const {
     }
 }
 
+Utils::Sprite ItemConfig::GetSprite() const {
+    const auto s = GetSpriteName();
+    return s ? Utils::GetSpriteFrame(s->atlas, s->name) : Utils::Sprite{};
+}
+
 }  // namespace scrivel

@@ -5,6 +5,7 @@
 #include "config/ItemType.h"
 #include "config/SkinConfig.h"
 #include "config/SpriteName.h"
+#include "util/Utils.h"
 
 namespace scrivel {
 
@@ -18,6 +19,8 @@ struct ItemConfig {
 
     // DIAMOND: atlas "UI", SKIN: atlas "SkinsUI", sprite `image`; other kinds: none.
     std::optional<SpriteName> GetSpriteName() const;
+    // That sprite, loaded; empty for kinds without a picture.
+    Utils::Sprite GetSprite() const;
 };
 
 }  // namespace scrivel

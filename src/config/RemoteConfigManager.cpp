@@ -1,6 +1,15 @@
 #include "config/RemoteConfigManager.h"
 
+#include "platform/AndroidUtils.h"
+#include "platform/NativeMessageHooks.h"
+
 namespace scrivel {
+
+void RemoteConfigManager::SingletonInit() {
+    NativeMessageHooks::SetRemoteConfigListener([] {
+        if (RemoteConfigManager::Exists()) RemoteConfigManager::Instance()->OnRemoteConfigReceived();
+    });
+}
 
 void RemoteConfigManager::SetRemoteConfigReceivedCallback(std::function<void()> callback) {
     remoteReceivedCB = std::move(callback);
@@ -12,11 +21,11 @@ void RemoteConfigManager::OnRemoteConfigReceived() {
 }
 
 bool RemoteConfigManager::IsRemoteConfigReady() {
-    return source_ && source_->IsRemoteConfigReady() > 0;
+    return AndroidUtils::Instance()->CallStaticReturnInt("isRemoteConfigReady") > 0;
 }
 
 std::string RemoteConfigManager::GetRemoteConfig(const std::string& key) {
-    return source_ ? source_->GetRemoteConfig(key) : std::string();
+    return AndroidUtils::Instance()->CallStaticReturnStr("getRemoteConfig", {key});
 }
 
 }  // namespace scrivel

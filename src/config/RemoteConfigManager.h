@@ -1,14 +1,13 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "app/SceneSingleton.h"
-#include "config/RemoteConfigSource.h"
 
 namespace scrivel {
 
-// Thin access to the SDK's remote configuration.
+// Thin access to the SDK's remote configuration. It hears the SDK's "onRemoteConfigReceived"
+// through the native callback receiver from the moment it exists.
 class RemoteConfigManager : public SceneSingleton<RemoteConfigManager> {
 public:
     std::function<void()> remoteReceivedCB;
@@ -16,14 +15,13 @@ public:
     void SetRemoteConfigReceivedCallback(std::function<void()> callback);
     // The SDK has new values: runs the stored callback, if any.
     void OnRemoteConfigReceived();
+    // SDK "isRemoteConfigReady" > 0.
     bool IsRemoteConfigReady();
-    // "" when there is no value (or no source yet).
+    // SDK "getRemoteConfig"; "" when there is no value.
     std::string GetRemoteConfig(const std::string& key);
 
-    void SetSource(std::shared_ptr<RemoteConfigSource> source) { source_ = std::move(source); }
-
-private:
-    std::shared_ptr<RemoteConfigSource> source_;
+protected:
+    void SingletonInit() override;
 };
 
 }  // namespace scrivel

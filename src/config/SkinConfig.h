@@ -4,6 +4,7 @@
 
 #include "config/SkinRewardType.h"
 #include "config/SpriteName.h"
+#include "util/Utils.h"
 
 namespace scrivel {
 
@@ -17,6 +18,8 @@ struct SkinConfig {
 
     // Atlas "SkinsUI", sprite "skin_" + id (built from the id, not from `image`).
     SpriteName GetSpriteName() const;
+    // That sprite, loaded (empty when the atlas has no such sprite).
+    Utils::Sprite GetSprite() const;
 };
 
 }  // namespace scrivel

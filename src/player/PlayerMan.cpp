@@ -4,11 +4,12 @@
 
 #include "app/TTEventDispatcher.h"
 #include "config/Constant.h"
-#include "config/ServiceHooks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "player/PlayerClock.h"
+#include "platform/AnalyseManager.h"
+#include "platform/AudioPlayer.h"
+#include "util/Utils.h"
 
 namespace scrivel {
 namespace {
@@ -30,7 +31,7 @@ void Dispatch(const char* event, const ITTEventData* data = nullptr) {
 void PlayerMan::InitData() {
     if (inited) return;
     inited = true;
-    const int64_t now = PlayerClock::Now();
+    const int64_t now = Utils::GetCurrentTime();
     engine::Prefs& prefs = engine::Engine::Get().prefs();
 
     // A store that fails while the record is read might hold progress we cannot see: then the new
@@ -122,8 +123,8 @@ void PlayerMan::AddDiamonds(int diamonds, const std::string& reason, const std::
     if (diamonds >= 1) {
         if (reason.empty()) engine::Log::Error("error addDiamonds unknown reason:" + reason);
         if (hasAudio) {
-            ServiceHooks::Instance()->PlayEffect("add_diamonds");
-            ServiceHooks::Instance()->VibrateShort();
+            AudioPlayer::Instance()->PlayEffectByKey("add_diamonds", false, 1.0f);
+            AudioPlayer::Instance()->VibrateShort();
         }
     }
     player.diamonds = SaturatingAdd(player.diamonds, diamonds);
@@ -149,7 +150,7 @@ void PlayerMan::SetClaimedSkin(int id) {
     if (!player.skinMap) player.skinMap.emplace();
     (*player.skinMap)[id] = true;
     FlushToStorage();
-    ServiceHooks::Instance()->TrackEvent("OwnedSkin", {{"count", std::to_string(player.skinMap->size())}});
+    AnalyseManager::Instance()->TrackEvent("OwnedSkin", {{"count", std::to_string(player.skinMap->size())}});
 }
 
 void PlayerMan::RemoveClaimedSkin(int id) {
@@ -160,7 +161,7 @@ void PlayerMan::RemoveClaimedSkin(int id) {
 
 void PlayerMan::SetSkinTime(int skinId) {
     if (!player.skinTimeMap) player.skinTimeMap.emplace();
-    (*player.skinTimeMap)[skinId] = PlayerClock::Now() + kTrialSkinMillis;
+    (*player.skinTimeMap)[skinId] = Utils::GetCurrentTime() + kTrialSkinMillis;
     FlushToStorage();
 }
 
@@ -173,7 +174,7 @@ int64_t PlayerMan::GetSkinTime(int skinId) const {
 bool PlayerMan::IsExperienceSkin(int skinId) const {
     if (!player.skinTimeMap) return false;
     const auto it = player.skinTimeMap->find(skinId);
-    return it != player.skinTimeMap->end() && it->second > PlayerClock::Now();
+    return it != player.skinTimeMap->end() && it->second > Utils::GetCurrentTime();
 }
 
 void PlayerMan::ClearExperienceSkin(int skinId) {
@@ -204,7 +205,7 @@ void PlayerMan::SetWaitSkinId(int skinId) {
 }
 
 int PlayerMan::CurrentDay() const {
-    return PlayerClock::CurrentDay();
+    return Utils::GetDayByTs(Utils::GetCurrentTime());
 }
 
 void PlayerMan::SetLastClaimDailyBonusDay(int day) {
@@ -230,7 +231,7 @@ int PlayerMan::CheckConsecutiveLoginDay(bool claimed) {
 }
 
 int64_t PlayerMan::GetRegisterDay() const {
-    return (PlayerClock::Now() - player.createDt) / 86'400'000 + 1;
+    return (Utils::GetCurrentTime() - player.createDt) / 86'400'000 + 1;
 }
 
 void PlayerMan::AddUpgradeCount(UpgradeType type) {

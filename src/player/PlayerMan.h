@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/AppConstant.h"
 #include "app/SceneSingleton.h"
 #include "config/ItemType.h"
 #include "config/UpgradeType.h"
@@ -17,9 +18,9 @@ namespace scrivel {
 // new record.
 class PlayerMan : public SceneSingleton<PlayerMan> {
 public:
-    static inline const std::string PLAYER_KEY = "scrivel_player_key";
+    static inline const std::string& PLAYER_KEY = AppConstant::ScrivelPlayerKey;
     // Where an unreadable record is kept; later ones get ".2", ".3", … so none replaces another.
-    static inline const std::string UNREADABLE_KEY = PLAYER_KEY + ".unreadable";
+    static inline const std::string UNREADABLE_KEY = AppConstant::ScrivelPlayerKey + ".unreadable";
     static constexpr int64_t kTrialSkinMillis = 43'200'000;  // 12 hours
 
     bool inited = false;

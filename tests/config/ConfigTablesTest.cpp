@@ -167,7 +167,25 @@ TEST(ShippedTables, RowsFindTheirAssets) {
         ++checked;
         for (const auto& p : k.paths) EXPECT_TRUE(res.Exists(p)) << p;
     }
-    if (checked == 0) GTEST_SKIP() << "no level templates or materials in this tree yet";
+    // Pictures: skins in the "SkinsUI" atlas, diamond prizes in "UI".
+    auto atlasHas = [&](const std::string& atlas, const std::string& sprite) {
+        const auto j = res.LoadJson("Scrivel/" + atlas);
+        return j && j->contains("sprites") && (*j)["sprites"].contains(sprite);
+    };
+    if (res.Exists("Scrivel/SkinsUI") && res.Exists("Scrivel/UI")) {
+        ++checked;
+        for (const auto& s : g.cm().skinConfigs) EXPECT_TRUE(atlasHas("SkinsUI", s.image)) << s.image;
+        for (const auto& r : g.cm().wheelConfigList)
+            if (r.type == scrivel::ItemType::DIAMOND) {
+                EXPECT_TRUE(atlasHas("UI", r.image)) << r.image;
+            }
+        for (const auto* list : {&g.cm().dailyBonusList, &g.cm().dailyBonus2List})
+            for (const auto& d : *list)
+                if (d.type == scrivel::ItemType::DIAMOND) {
+                    EXPECT_TRUE(atlasHas("UI", d.image)) << d.image;
+                }
+    }
+    if (checked == 0) GTEST_SKIP() << "no level templates, materials or atlases in this tree yet";
 }
 
 // A damaged install stops the start: one error line naming the file and the place, and the tables

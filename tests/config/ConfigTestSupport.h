@@ -6,17 +6,36 @@
 #include <string>
 
 #include "../support/TestSupport.h"
+#include "app/AppConstant.h"
+#include "app/AppsMan.h"
+#include "app/BootServices.h"
 #include "config/ConfigMan.h"
+#include "platform/DesktopSdk.h"
+#include "platform/SdkSystem.h"
 #include "player/PlayerMan.h"
 
 namespace config_test {
 
 using Json = nlohmann::ordered_json;
 
-// A headless engine with the player record loaded, as at game start before the tables.
+// A headless engine of this title with the desktop SDK (answering from `settings`) and the player
+// record loaded, as at game start before the tables.
 struct GameStart {
     testing_support::EngineFixture fx;
-    GameStart() { scrivel::PlayerMan::Instance()->InitData(); }
+    scrivel::DesktopSdk* sdk = nullptr;
+    explicit GameStart(engine::Settings settings = engine::Settings(), const std::string& storedRecord = "")
+        : fx(std::move(settings)) {
+        auto desktop = std::make_unique<scrivel::DesktopSdk>(fx.engine().settings());
+        sdk = desktop.get();
+        fx.engine().AddSystem<scrivel::SdkSystem>(std::move(desktop));
+        // The title selection of the entry scene: prefixes of this title (after the SDK is in place,
+        // since the bridge takes it once).
+        scrivel::AppsMan::Instance()->SelectApp(scrivel::AppName::Scrivel);
+        scrivel::BootServices::CreateNativeCallBack(fx.engine().world());
+        if (!storedRecord.empty())
+            fx.engine().prefs().SetString(scrivel::PlayerMan::PLAYER_KEY, storedRecord);
+        scrivel::PlayerMan::Instance()->InitData();
+    }
     scrivel::ConfigMan& cm() { return *scrivel::ConfigMan::Instance(); }
     scrivel::PlayerMan& pm() { return *scrivel::PlayerMan::Instance(); }
 };

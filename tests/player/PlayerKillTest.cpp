@@ -70,6 +70,7 @@ bool Matches(const PlayerInfo& p, const Expected& e) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     engine::Log::SetEcho(false);
     player_test::FixedClock clock(player_test::kT0);
+    scrivel::AppConstant::GamePrefix = "Scrivel/";
     engine::EngineOptions o;
     o.dataDir = dataDir;
     o.resourceRoot = testing_support::ResourceRoot();

@@ -5,18 +5,19 @@
 #include <climits>
 
 #include "PlayerTestSupport.h"
-#include "config/ServiceHooks.h"
 #include "engine/core/Log.h"
+#include "platform/AudioPlayer.h"
+#include "util/Utils.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
 using player_test::EventLog;
 using player_test::kT0;
 using player_test::PlayerFixture;
+using scrivel::AudioPlayer;
 using scrivel::ItemType;
 using scrivel::PlayerInfo;
 using scrivel::PlayerMan;
-using scrivel::ServiceHooks;
 using scrivel::UpgradeType;
 
 namespace {
@@ -26,9 +27,6 @@ constexpr int64_t kDay = 86'400'000;
 TEST(PlayerMan, DiamondsAreStoredBeforeTheEventAndSoundOnlyForGains) {
     PlayerFixture f;
     PlayerMan& pm = f.Load();
-    std::vector<std::string> effects;
-    ServiceHooks::Instance()->playEffect = [&](const std::string& k) { effects.push_back(k); };
-    ServiceHooks::Instance()->vibrateShort = [&] { effects.push_back("vibrate"); };
     EventLog events("UpdateDiamonds", f.prefs());
 
     LogCapture cap;
@@ -38,7 +36,10 @@ TEST(PlayerMan, DiamondsAreStoredBeforeTheEventAndSoundOnlyForGains) {
     pm.AddDiamonds(-20, "upgrade", "upgrade", 1, true);
     pm.AddDiamonds(5, "", "", 0, false);
     EXPECT_EQ(cap.Count("error addDiamonds unknown reason:"), 1);
-    EXPECT_EQ(effects, (std::vector<std::string>{"add_diamonds", "vibrate"}));
+    // Only the credited gain with sound: one effect, one short vibration.
+    EXPECT_EQ(AudioPlayer::Instance()->effects.size(), 1u);
+    EXPECT_NE(AudioPlayer::Instance()->GetEffectByName("Sounds/add_diamonds"), nullptr);
+    EXPECT_EQ(f.sdk->CountCalls("vibrateShort"), 1);
 
     ASSERT_EQ(events.seen.size(), 4u);
     const int totals[] = {0, 120, 100, 105};
@@ -68,26 +69,20 @@ TEST(PlayerMan, LevelAndSkinChangesFollowTheirRules) {
 
     EventLog skins("UpdateSkin", f.prefs());
     const std::string before = f.Stored();
-    f.clock.now += 1;
+    f.clock.Advance(1);
     pm.SetCurrentSkinId(1);  // already worn
     EXPECT_TRUE(skins.seen.empty());
     pm.SetCurrentSkinId(3);
     ASSERT_EQ(skins.seen.size(), 1u);
     EXPECT_NE(skins.seen[0].stored.find("\"currentSkinId\":3"), std::string::npos);
 
-    std::vector<std::string> counts;
-    ServiceHooks::Instance()->trackEvent = [&](const std::string& name, const ServiceHooks::Params& p) {
-        ASSERT_EQ(name, "OwnedSkin");
-        ASSERT_EQ(p.size(), 1u);
-        EXPECT_EQ(p[0].first, "count");
-        counts.push_back(p[0].second);
-    };
     pm.SetClaimedSkin(3);
     pm.RemoveClaimedSkin(3);
     EXPECT_FALSE(pm.HasSkin(3));
     EXPECT_FALSE(pm.HasSkin(4));
     pm.SetClaimedSkin(4);  // the lost skin 3 still counts as an entry
-    EXPECT_EQ(counts, (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(f.Events("OwnedSkin"), (std::vector<std::string>{R"(Scrivel_OwnedSkin {"count":"2"})",
+                                                               R"(Scrivel_OwnedSkin {"count":"3"})"}));
 }
 
 TEST(PlayerMan, TrialSkinsLastTwelveHours) {
@@ -95,9 +90,9 @@ TEST(PlayerMan, TrialSkinsLastTwelveHours) {
     PlayerMan& pm = f.Load();
     pm.SetSkinTime(3);
     EXPECT_EQ(pm.GetSkinTime(3), kT0 + 43'200'000);
-    f.clock.now = kT0 + 43'199'999;
+    f.clock.Set(kT0 + 43'199'999);
     EXPECT_TRUE(pm.IsExperienceSkin(3));
-    f.clock.now = kT0 + 43'200'000;
+    f.clock.Set(kT0 + 43'200'000);
     EXPECT_FALSE(pm.IsExperienceSkin(3));
     EXPECT_FALSE(pm.IsExperienceSkin(4));
 
@@ -117,12 +112,12 @@ TEST(PlayerMan, LoginDaysCountOncePerDayAndSurviveAClockSetBack) {
     EXPECT_EQ(pm.CheckConsecutiveLoginDay(true), 2);
     EXPECT_EQ(pm.player.lastLoginDay, today);
 
-    f.clock.now += 3 * kDay;  // a gap does not reset the counter
+    f.clock.Advance(3 * kDay);  // a gap does not reset the counter
     EXPECT_EQ(pm.CheckConsecutiveLoginDay(false), 2);
     EXPECT_EQ(pm.CheckConsecutiveLoginDay(true), 2) << "the day was already checked";
 
     LogCapture cap;
-    f.clock.now -= kDay;
+    f.clock.Advance(-kDay);
     EXPECT_EQ(pm.CheckConsecutiveLoginDay(true), 2);
     EXPECT_EQ(cap.Count("today is smaller than lastLoginDay"), 1);
     EXPECT_EQ(pm.player.lastLoginDay, today + 2);
@@ -133,15 +128,8 @@ TEST(PlayerMan, LoginDaysCountOncePerDayAndSurviveAClockSetBack) {
 
     // The creation day is day 1.
     EXPECT_EQ(pm.GetRegisterDay(), 3);
-    f.clock.now = kT0 + kDay - 1;
+    f.clock.Set(kT0 + kDay - 1);
     EXPECT_EQ(pm.GetRegisterDay(), 1);
-}
-
-TEST(PlayerMan, DayNumbersDivideInSinglePrecision) {
-    EXPECT_EQ(scrivel::PlayerClock::GetDayByTs(0), 0);
-    EXPECT_EQ(scrivel::PlayerClock::GetDayByTs(86'399'999), 1);  // rounds up to a whole day as a float
-    EXPECT_EQ(scrivel::PlayerClock::GetDayByTs(kT0), 19675);
-    EXPECT_EQ(scrivel::PlayerClock::GetDayByTs(INT64_MAX), INT_MAX);
 }
 
 TEST(PlayerMan, CountersAndItems) {

@@ -121,7 +121,7 @@ TEST(PlayerRecord, ChangesReachTheStoreInMemberOrder) {
 // repair, which fills all but the item map.
 TEST(PlayerRecord, PartialTextsKeepDefaultsAndAreRepaired) {
     PlayerFixture f;
-    f.clock.now = kT0 + 5000;  // "now" of the load
+    f.clock.Set(kT0 + 5000);  // "now" of the load
     const std::string stored = R"({"level":3,"skinMap":null,"itemMap":null,"groupName":null,"later":[1]})";
     ASSERT_TRUE(f.prefs().SetString(PlayerMan::PLAYER_KEY, stored));
     LogCapture cap;
