@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
 #include "platform/DesktopSdk.h"
 #include "platform/SdkSystem.h"
 
@@ -177,7 +178,7 @@ int GameApp::Run(const LaunchOptions& o) {
     if (o.levels > 0) settings.Set("autoplay.levels", o.levels);
     if (!o.screenshot.empty()) {
         settings.Set("screenshot.file", o.screenshot);
-        settings.Set("screenshot.frame", o.screenshotFrame >= 0 ? o.screenshotFrame : 60);
+        settings.Set("screenshot.atFrame", o.screenshotFrame >= 0 ? o.screenshotFrame : 60);
     }
     settings.Set("headless", headless);
 
@@ -211,6 +212,14 @@ int GameApp::Run(const LaunchOptions& o) {
     RegisterAllComponents(eng.registry());
     eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
     eng.AddSystem<engine::AudioSystem>();
+    engine::WindowConfig wc;
+    wc.mode = headless
+                  ? engine::DisplayMode::Headless
+                  : (!o.screenshot.empty() ? engine::DisplayMode::Offscreen : engine::DisplayMode::Windowed);
+    wc.width = eng.settings().GetInt("window.width", 0);
+    wc.height = eng.settings().GetInt("window.height", 0);
+    wc.vsync = eng.settings().GetBool("window.vsync", true);
+    engine::RenderSystem::Install(eng, wc);
     if (!eng.scenes().LoadScene("EntryScene")) return 4;
 
     const float fixedDt = o.fixedDt > 0.0f ? o.fixedDt : (headless ? 1.0f / 60.0f : 0.0f);

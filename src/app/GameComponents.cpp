@@ -5,6 +5,8 @@
 #include "app/LoadingResourcesScene.h"
 #include "app/LoadingScene.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
 #include "platform/AudioPlayerComponents.h"
 
 namespace scrivel {
@@ -15,6 +17,8 @@ void RegisterAllComponents(engine::ComponentRegistry& r) {
     r.Register<LoadingResourcesScene>("LoadingResourcesScene");
     r.Register<ClearPlayerPreb>("ClearPlayerPreb");
     engine::RegisterAudioComponents(r);
+    engine::RegisterRenderComponents(r);
+    engine::RegisterUiComponents(r);
     RegisterAudioPlayerComponents(r);
 }
 
