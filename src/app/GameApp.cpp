@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
 #include <unistd.h>
+
+#include <SDL.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -236,7 +238,9 @@ int GameApp::Run(const LaunchOptions& o) {
         eng.Frame(dt);
         if (eng.quitRequested()) break;
         if (!LogicMan::Instance()->tablesReady()) {
-            engine::Log::Error("the game tables could not be loaded; stopping");
+            const std::string text = "The game's tables could not be loaded (see scrivel.log); stopping.";
+            engine::Log::Error(text);
+            if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Scrivel", text.c_str(), nullptr);
             return 5;
         }
     }
