@@ -1,6 +1,5 @@
-#include "engine/core/Log.h"
+#include "app/GameApp.h"
 
-int main() {
-    engine::Log::Info("scrivel starting");
-    return 0;
+int main(int argc, char** argv) {
+    return scrivel::GameApp::Main(argc, argv);
 }

@@ -21,6 +21,11 @@ Engine::Engine(EngineOptions options, Settings settings)
     time_.fixedDeltaTime = options_.fixedDeltaTime > 0.0f ? options_.fixedDeltaTime : 0.02f;
     if (options_.openLogFile && !options_.dataDir.empty())
         Log::OpenFile((std::filesystem::path(options_.dataDir) / "scrivel.log").string());
+    if (!options_.dataDir.empty())
+        prefsReady_ = prefs_.Open((std::filesystem::path(options_.dataDir) / "prefs.db").string());
+    localization_.SetReader([this](const std::string& path) { return resources_.LoadText(path); });
+    const std::string language = settings_.GetString("language");
+    localization_.SetLanguage(language.empty() ? "Chinese" : language);
 }
 
 Engine::~Engine() {
@@ -28,6 +33,7 @@ Engine::~Engine() {
     tweens_.KillAll();
     world_.Clear();
     systems_.clear();
+    prefs_.Close();
     if (options_.openLogFile && !options_.dataDir.empty()) Log::CloseFile();
     gCurrent = nullptr;
 }

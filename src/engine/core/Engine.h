@@ -14,6 +14,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/TweenManager.h"
 #include "engine/core/World.h"
+#include "engine/localization/Localization.h"
+#include "engine/prefs/Prefs.h"
 
 namespace engine {
 
@@ -45,6 +47,11 @@ public:
     TweenManager& tweens() { return tweens_; }
     RoutineRunner& routines() { return routines_; }
     ComponentRegistry& registry() { return registry_; }
+    // The preference store ("prefs.db" in the data folder).
+    Prefs& prefs() { return prefs_; }
+    Localization& localization() { return localization_; }
+    // False when the data folder's store could not be opened (nothing can be saved then).
+    bool prefsReady() const { return prefsReady_; }
     TimeState& timeState() { return time_; }
     std::mt19937& random() { return random_; }
     const EngineOptions& options() const { return options_; }
@@ -91,6 +98,9 @@ private:
     RoutineRunner routines_;
     TweenManager tweens_;
     SceneManager scenes_;
+    Prefs prefs_;
+    bool prefsReady_ = false;
+    Localization localization_;
     World world_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::mt19937 random_;

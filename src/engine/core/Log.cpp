@@ -25,9 +25,12 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "I";
-        case LogLevel::Warning: return "W";
-        case LogLevel::Error: return "E";
+        case LogLevel::Info:
+            return "I";
+        case LogLevel::Warning:
+            return "W";
+        case LogLevel::Error:
+            return "E";
     }
     return "?";
 }
@@ -47,9 +50,15 @@ std::string Stamp() {
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
@@ -81,7 +90,9 @@ void Log::CloseFile() {
     s.file = nullptr;
 }
 
-void Log::SetEcho(bool toStderr) { State().echo = toStderr; }
+void Log::SetEcho(bool toStderr) {
+    State().echo = toStderr;
+}
 
 int Log::AddSink(Sink sink) {
     LogState& s = State();
@@ -90,13 +101,18 @@ int Log::AddSink(Sink sink) {
     return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
-
-LogCapture::LogCapture() {
-    id_ = Log::AddSink([this](LogLevel level, std::string_view text) { lines_.emplace_back(level, std::string(text)); });
+void Log::RemoveSink(int id) {
+    State().sinks.erase(id);
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::LogCapture() {
+    id_ = Log::AddSink(
+        [this](LogLevel level, std::string_view text) { lines_.emplace_back(level, std::string(text)); });
+}
+
+LogCapture::~LogCapture() {
+    Log::RemoveSink(id_);
+}
 
 int LogCapture::Count(std::string_view needle) const {
     int n = 0;

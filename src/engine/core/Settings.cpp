@@ -26,20 +26,23 @@ Settings::Json Settings::Defaults() {
         "dataDir": "",
         "resources": "",
         "headless": false,
-        "seed": 1,
-        "fixedDt": 0.0,
-        "language": "Chinese",
+        "language": "",
         "debug": false,
         "window": {"width": 450, "height": 800, "fullscreen": false, "vsync": true},
         "font": "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
         "quality": -1,
         "server": {"configUrl": "https://config.scrivel.example/union/config.json", "timeoutSeconds": 10},
+        "http": {"connectTimeoutSeconds": 5, "caBundle": ""},
+        "render": {"msaa": -1},
+        "physics": {"fixedStep": 0.02, "gravity": [0, -9.81, 0]},
+        "autoplay": {"enabled": false, "levels": 0},
+        "screenshot": {"file": "", "atFrame": 60, "quit": true},
         "feedbackEmail": "feedback@scrivel.example",
-        "audio": {"backend": "default", "waveFile": ""},
-        "device": {"memoryMb": 4096, "isPad": false, "isNotch": false},
+        "audio": {"backend": "default", "waveFile": "", "device": ""},
+        "device": {"memoryMb": 4096, "isPad": false, "isNotch": false, "version": ""},
         "sdk": {"log": "", "interstitialReady": true, "videoReady": true, "videoPolicy": "watch",
-                "interstitialSeconds": 3.0, "videoSeconds": 5.0,
-                "remoteConfig": {}, "remoteConfigDelay": 1.0}
+                "interstitialSeconds": 3.0, "videoSeconds": 5.0, "skipAfterSeconds": 1.0,
+                "remoteConfig": {}, "remoteConfigDelay": 1.0, "remoteConfigSchedule": []}
     })");
 }
 
@@ -60,8 +63,69 @@ bool Settings::LoadFile(const std::string& path) {
     return true;
 }
 
+namespace {
+
+bool SameKind(const Settings::Json& a, const Settings::Json& b) {
+    if (a.is_number() && b.is_number()) return true;
+    return a.type() == b.type();
+}
+
+// Drops values whose type differs from the default's (with a warning naming the key) and warns about
+// keys no default names. Free-form subtrees (remote-config values) are taken as they are.
+void Check(Settings::Json& patch, const Settings::Json& defaults, const std::string& path) {
+    for (auto it = patch.begin(); it != patch.end();) {
+        const std::string key = path.empty() ? it.key() : path + "." + it.key();
+        auto d = defaults.find(it.key());
+        if (d == defaults.end()) {
+            Log::Warning("settings: unknown key \"" + key + "\" (kept, but nothing may read it)");
+            ++it;
+            continue;
+        }
+        if (d->is_object() && d->empty()) {
+            ++it;
+            continue;
+        }
+        if (!SameKind(*d, it.value()) &&
+            !(d->is_string() && d->get<std::string>().empty() && it.value().is_null())) {
+            Log::Warning("settings: \"" + key + "\" should be " + d->type_name() + ", not " +
+                         it.value().type_name() + "; using the default");
+            it = patch.erase(it);
+            continue;
+        }
+        if (d->is_object()) Check(it.value(), *d, key);
+        ++it;
+    }
+}
+
+}  // namespace
+
 void Settings::Merge(const Json& patch) {
-    if (patch.is_object()) MergeInto(root_, patch);
+    if (!patch.is_object()) return;
+    Json checked = patch;
+    Check(checked, Defaults(), "");
+    MergeInto(root_, checked);
+}
+
+bool Settings::SetChecked(const std::string& key, Json value) {
+    Json patch = Json::object();
+    Json* cur = &patch;
+    std::size_t start = 0;
+    while (true) {
+        const auto dot = key.find('.', start);
+        const std::string part =
+            key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (dot == std::string::npos) {
+            (*cur)[part] = std::move(value);
+            break;
+        }
+        cur = &(*cur)[part];
+        *cur = Json::object();
+        start = dot + 1;
+    }
+    const std::size_t before = patch.dump().size();
+    Check(patch, Defaults(), "");
+    MergeInto(root_, patch);
+    return patch.dump().size() == before;
 }
 
 void Settings::Set(const std::string& key, Json value) {

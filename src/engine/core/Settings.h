@@ -15,6 +15,8 @@ public:
     bool LoadFile(const std::string& path);
     void Merge(const Json& patch);
     void Set(const std::string& key, Json value);
+    // Set from outside input (a flag): a value of the wrong type is refused with a warning.
+    bool SetChecked(const std::string& key, Json value);
     const Json* Find(const std::string& key) const;
     bool Has(const std::string& key) const { return Find(key) != nullptr; }
 

@@ -80,16 +80,19 @@ void World::EndBatch(bool commit) {
     comps.swap(batchComponents_);
     if (!commit) {
         // Free the roots of the batch; children go with them. No callbacks ran, none will.
+        // Find the batch's top objects first: freeing one frees its children too.
+        std::vector<GameObject*> tops;
         for (GameObject* go : objs) {
             const Transform* p = go->transform_->parent_;
             const bool parentInBatch =
                 p && std::find(objs.begin(), objs.end(), &p->gameObject()) != objs.end();
-            if (!parentInBatch) {
-                go->MarkTreeDestroyed();
-                go->transform_->Detach();
-                RemoveRoot(go);
-                FreeTree(go);
-            }
+            if (!parentInBatch) tops.push_back(go);
+        }
+        for (GameObject* go : tops) {
+            go->MarkTreeDestroyed();
+            go->transform_->Detach();
+            RemoveRoot(go);
+            FreeTree(go);
         }
         updateListDirty_ = true;
         return;

@@ -1,0 +1,37 @@
+#include "app/AppPlayerMan.h"
+
+#include "app/AppsHooks.h"
+#include "engine/core/Log.h"
+
+namespace scrivel {
+
+void AppPlayerMan::InitData() {
+    if (inited) return;
+    inited = true;
+    const std::string text = AppsHooks::Get().prefsGetString(PLAYER_KEY, "");
+    if (text.empty()) {
+        player = AppPlayerInfo::CreateDefault();
+        return;
+    }
+    if (auto loaded = AppPlayerInfo::FromJson(text)) {
+        player = std::move(*loaded);
+        AppPlayerInfo::FixPlayer(player);
+    } else {
+        engine::Log::Error("AppPlayerMan: the record under \"" + PLAYER_KEY +
+                           "\" is not a JSON object; starting a fresh one");
+        player = AppPlayerInfo::CreateDefault();
+    }
+}
+
+void AppPlayerMan::SetPlayed(AppName name) {
+    if (!IsTitle(name)) return;
+    player.latestPlayApp = name;
+    ++player.playCount[name];
+    FlushToStorage();
+}
+
+void AppPlayerMan::FlushToStorage() {
+    AppsHooks::Get().prefsSetString(PLAYER_KEY, player.ToJson());
+}
+
+}  // namespace scrivel

@@ -1,0 +1,252 @@
+#include "app/GameApp.h"
+
+#include <unistd.h>
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/GameComponents.h"
+#include "app/LogicMan.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "platform/DesktopSdk.h"
+#include "platform/SdkSystem.h"
+
+namespace scrivel {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0') return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "scrivel").string();
+    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/scrivel").string();
+    return "scrivel-data";
+}
+
+std::string ExeDir() {
+    std::error_code ec;
+    const fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : p.parent_path().string();
+}
+
+std::string FindResources() {
+    if (const char* env = std::getenv("SCRIVEL_RESOURCES"); env && *env) return env;
+    const fs::path exe = ExeDir();
+    for (const fs::path& c : {exe / "resources", exe / "../resources", exe / "../../resources"}) {
+        std::error_code ec;
+        if (fs::is_directory(c / "Scrivel", ec)) return fs::weakly_canonical(c, ec).string();
+    }
+    return std::string(SCRIVEL_SOURCE_DIR) + "/resources";
+}
+
+// The data folder must exist and take a file, or nothing can be saved: say so and stop.
+bool PrepareDataDir(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path probe = fs::path(dir) / ".write-probe";
+    {
+        std::ofstream f(probe);
+        if (!f || !(f << "ok") || !f.flush()) {
+            engine::Log::Error("data folder " + dir + " is not writable; nothing can be saved, stopping");
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+}  // namespace
+
+std::string GameApp::Usage() {
+    return "usage: scrivel [options]\n"
+           "  --headless            run without a window, GL or audio device\n"
+           "  --frames N            stop after N frames\n"
+           "  --data-dir DIR        where the preference store and the log live (default: XDG data folder)\n"
+           "  --resources DIR       the resources folder\n"
+           "  --settings FILE       a JSON settings file (see README)\n"
+           "  --seed N              seed of every random draw\n"
+           "  --fixed-dt S          fixed frame time in seconds (default 1/60 headless)\n"
+           "  --audio-wave FILE     write everything played to a WAV file\n"
+           "  --sdk-log FILE        write every SDK call and message as JSON lines\n"
+           "  --screenshot FILE     write a PNG of frame --at-frame N (windowed)\n"
+           "  --at-frame N          the frame of --screenshot\n"
+           "  --autoplay            a bot plays the levels\n"
+           "  --levels N            with --autoplay: stop after N levels\n"
+           "  --debug               show the debug controls\n"
+           "  --set KEY=VALUE       override one setting (dotted key; VALUE as JSON, else text)\n"
+           "  --help                this text\n";
+}
+
+std::optional<std::string> GameApp::Parse(int argc, char** argv, LaunchOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--debug") {
+            o.debug = true;
+        } else if (a == "--frames") {
+            if (!value(v) || !ParseInt(v, o.frames) || o.frames < 0) return "--frames needs a count";
+        } else if (a == "--levels") {
+            if (!value(v) || !ParseInt(v, o.levels) || o.levels < 0) return "--levels needs a count";
+        } else if (a == "--at-frame") {
+            if (!value(v) || !ParseInt(v, o.screenshotFrame)) return "--at-frame needs a frame number";
+        } else if (a == "--seed") {
+            int s = 0;
+            if (!value(v) || !ParseInt(v, s)) return "--seed needs a number";
+            o.seed = static_cast<unsigned>(s);
+        } else if (a == "--fixed-dt") {
+            if (!value(v)) return "--fixed-dt needs seconds";
+            char* end = nullptr;
+            o.fixedDt = std::strtof(v.c_str(), &end);
+            if (*end != '\0' || o.fixedDt <= 0.0f || o.fixedDt > 1.0f)
+                return "--fixed-dt needs seconds in (0, 1]";
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return "--data-dir needs a folder";
+        } else if (a == "--resources") {
+            if (!value(o.resources)) return "--resources needs a folder";
+        } else if (a == "--settings") {
+            if (!value(o.settingsFile)) return "--settings needs a file";
+        } else if (a == "--audio-wave") {
+            if (!value(o.audioWave)) return "--audio-wave needs a file";
+        } else if (a == "--sdk-log") {
+            if (!value(o.sdkLog)) return "--sdk-log needs a file";
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return "--screenshot needs a file";
+        } else if (a == "--set") {
+            if (!value(v) || v.find('=') == std::string::npos) return "--set needs KEY=VALUE";
+            o.overrides.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    return std::nullopt;
+}
+
+int GameApp::Main(int argc, char** argv) {
+    LaunchOptions o;
+    if (auto err = Parse(argc, argv, o)) {
+        std::cerr << "scrivel: " << *err << "\n" << Usage();
+        return 2;
+    }
+    if (o.help) {
+        std::cout << Usage();
+        return 0;
+    }
+    return Run(o);
+}
+
+int GameApp::Run(const LaunchOptions& o) {
+    engine::Settings settings;
+    if (!o.settingsFile.empty() && !settings.LoadFile(o.settingsFile)) return 2;
+    for (const auto& [k, v] : o.overrides) {
+        auto j = engine::Settings::Json::parse(v, nullptr, false);
+        settings.SetChecked(k, j.is_discarded() ? engine::Settings::Json(v) : j);
+    }
+    const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    const bool headless = o.headless || settings.GetBool("headless") || noDisplay;
+    if (!o.audioWave.empty()) {
+        settings.Set("audio.backend", "wave");
+        settings.Set("audio.waveFile", o.audioWave);
+    } else if (headless && settings.GetString("audio.backend") == "default") {
+        settings.Set("audio.backend", "null");
+    }
+    if (!o.sdkLog.empty()) settings.Set("sdk.log", o.sdkLog);
+    if (o.debug) settings.Set("debug", true);
+    if (o.autoplay) settings.Set("autoplay.enabled", true);
+    if (o.levels > 0) settings.Set("autoplay.levels", o.levels);
+    if (!o.screenshot.empty()) {
+        settings.Set("screenshot.file", o.screenshot);
+        settings.Set("screenshot.atFrame", o.screenshotFrame >= 0 ? o.screenshotFrame : 60);
+    }
+    settings.Set("headless", headless);
+
+    std::string dataDir = !o.dataDir.empty() ? o.dataDir : settings.GetString("dataDir");
+    if (dataDir.empty()) dataDir = DefaultDataDir();
+    if (!PrepareDataDir(dataDir)) return 3;
+    std::string resources = !o.resources.empty() ? o.resources : settings.GetString("resources");
+    if (resources.empty()) resources = FindResources();
+    if (!fs::is_directory(resources)) {
+        engine::Log::Error("resource folder " + resources + " not found");
+        return 3;
+    }
+    settings.Set("dataDir", dataDir);
+    settings.Set("resources", resources);
+
+    engine::EngineOptions eo;
+    eo.dataDir = dataDir;
+    eo.resourceRoot = resources;
+    eo.headless = headless;
+    eo.seed = o.seed;
+    eo.fixedDeltaTime = settings.GetDouble("physics.fixedStep", 0.02) > 0
+                            ? static_cast<float>(settings.GetDouble("physics.fixedStep", 0.02))
+                            : 0.02f;
+    engine::Engine eng(eo, settings);
+    if (!eng.prefsReady()) {
+        engine::Log::Error("the preference store in " + dataDir + " cannot be opened; stopping");
+        return 3;
+    }
+    engine::Log::Info(std::string("scrivel ") + SCRIVEL_VERSION + (headless ? " headless" : " windowed") +
+                      ", data " + dataDir + ", resources " + resources);
+    RegisterAllComponents(eng.registry());
+    eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
+    eng.AddSystem<engine::AudioSystem>();
+    engine::WindowConfig wc;
+    wc.mode = headless
+                  ? engine::DisplayMode::Headless
+                  : (!o.screenshot.empty() ? engine::DisplayMode::Offscreen : engine::DisplayMode::Windowed);
+    wc.width = eng.settings().GetInt("window.width", 0);
+    wc.height = eng.settings().GetInt("window.height", 0);
+    wc.vsync = eng.settings().GetBool("window.vsync", true);
+    engine::RenderSystem::Install(eng, wc);
+    if (!eng.scenes().LoadScene("EntryScene")) return 4;
+
+    const float fixedDt = o.fixedDt > 0.0f ? o.fixedDt : (headless ? 1.0f / 60.0f : 0.0f);
+    int limit = o.frames;
+    if (limit < 0 && headless && !o.autoplay) limit = 600;
+    auto last = std::chrono::steady_clock::now();
+    for (int frame = 0; limit < 0 || frame < limit; ++frame) {
+        float dt = fixedDt;
+        if (dt <= 0.0f) {
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        eng.Frame(dt);
+        if (eng.quitRequested()) break;
+        if (!LogicMan::Instance()->tablesReady()) {
+            const std::string text = "The game's tables could not be loaded (see scrivel.log); stopping.";
+            engine::Log::Error(text);
+            if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Scrivel", text.c_str(), nullptr);
+            return 5;
+        }
+    }
+    eng.Shutdown();
+    engine::Log::Info("scrivel: exit after " + std::to_string(engine::Time::frameCount()) + " frames");
+    return 0;
+}
+
+}  // namespace scrivel

@@ -1,0 +1,246 @@
+#include "engine/http/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+bool GlobalInit() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return ok;
+}
+
+CURLM* Multi(void* p) {
+    return static_cast<CURLM*>(p);
+}
+
+std::string TooLargeText(std::size_t cap) {
+    return "response larger than " + std::to_string(cap) + " bytes";
+}
+
+}  // namespace
+
+struct HttpClient::Request {
+    RequestId id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    Callback callback;
+    std::string body;
+    std::string postBody;
+    std::size_t cap = 0;
+    bool tooLarge = false;
+    char errbuf[CURL_ERROR_SIZE] = {};
+
+    ~Request() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+
+    static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* r = static_cast<Request*>(user);
+        const std::size_t n = size * count;
+        if (n > r->cap - r->body.size()) {
+            // Abort the transfer: the body would pass the cap.
+            r->tooLarge = true;
+            return 0;
+        }
+        r->body.append(data, n);
+        return n;
+    }
+};
+
+HttpClient::HttpClient() : HttpClient(Options{}) {}
+
+HttpClient::HttpClient(Options options) : options_(std::move(options)) {
+    if (GlobalInit()) multi_ = curl_multi_init();
+    if (!multi_) Log::Error("HttpClient: libcurl could not be initialised; every request will fail");
+}
+
+HttpClient::~HttpClient() {
+    CancelAll();
+    if (multi_) curl_multi_cleanup(Multi(multi_));
+}
+
+HttpClient::RequestId HttpClient::Get(const std::string& url, Callback callback) {
+    return Start(url, nullptr, std::move(callback));
+}
+
+HttpClient::RequestId HttpClient::PostForm(const std::string& url, const FormFields& fields,
+                                           Callback callback) {
+    const std::string body = EncodeForm(fields);
+    return Start(url, &body, std::move(callback));
+}
+
+std::string HttpClient::EncodeForm(const FormFields& fields) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    auto encode = [](std::string& out, const std::string& s) {
+        for (const unsigned char c : s) {
+            const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                    (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+            if (unreserved) {
+                out.push_back(static_cast<char>(c));
+            } else {
+                out.push_back('%');
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 15]);
+            }
+        }
+    };
+    std::string out;
+    for (const auto& [key, value] : fields) {
+        if (!out.empty()) out.push_back('&');
+        encode(out, key);
+        out.push_back('=');
+        encode(out, value);
+    }
+    return out;
+}
+
+HttpClient::RequestId HttpClient::Start(const std::string& url, const std::string* postBody,
+                                        Callback callback) {
+    const RequestId id = nextId_++;
+    if (!multi_) {
+        Fail(id, std::move(callback), "HTTP client unavailable");
+        return id;
+    }
+    auto r = std::make_unique<Request>();
+    r->id = id;
+    r->callback = std::move(callback);
+    r->cap = options_.maxBodyBytes;
+    r->easy = curl_easy_init();
+    if (!r->easy) {
+        Fail(id, std::move(r->callback), "HTTP request could not be created");
+        return id;
+    }
+    CURL* e = r->easy;
+    bool setOk = true;
+    auto set = [&](CURLoption opt, auto value) {
+        setOk = curl_easy_setopt(e, opt, value) == CURLE_OK && setOk;
+    };
+    set(CURLOPT_URL, url.c_str());
+    set(CURLOPT_PRIVATE, static_cast<void*>(r.get()));
+    set(CURLOPT_ERRORBUFFER, r->errbuf);
+    set(CURLOPT_WRITEFUNCTION, &Request::Write);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(r.get()));
+    set(CURLOPT_NOSIGNAL, 1L);
+    // Only the web: no file://, ftp:// or anything else, also not through a redirect.
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, options_.maxRedirects);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options_.caBundlePath.empty()) set(CURLOPT_CAINFO, options_.caBundlePath.c_str());
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
+    // Refuses an announced oversized body before reading it; the write callback catches the rest.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBodyBytes));
+    if (postBody) {
+        r->postBody = *postBody;
+        r->headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDS, r->postBody.c_str());
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->postBody.size()));
+        set(CURLOPT_HTTPHEADER, r->headers);
+    } else {
+        set(CURLOPT_HTTPGET, 1L);
+    }
+    if (!setOk) {
+        Fail(id, std::move(r->callback), "HTTP request could not be configured");
+        return id;
+    }
+    if (curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
+        Fail(id, std::move(r->callback), "HTTP request could not be started");
+        return id;
+    }
+    active_.emplace(id, std::move(r));
+    return id;
+}
+
+void HttpClient::Fail(RequestId id, Callback callback, std::string error) {
+    ready_.push_back(Completion{id, nextSeq_++, false, std::move(error), std::move(callback)});
+}
+
+void HttpClient::Finish(Request& r, int curlCode) {
+    const auto code = static_cast<CURLcode>(curlCode);
+    bool ok = false;
+    std::string text;
+    if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        text = TooLargeText(r.cap);
+    } else if (code != CURLE_OK) {
+        text = curl_easy_strerror(code);
+        std::string detail = r.errbuf;
+        while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
+        if (!detail.empty() && detail != text) text += ": " + detail;
+    } else {
+        long status = 0;
+        curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 400) {
+            text = "HTTP status " + std::to_string(status);
+        } else {
+            ok = true;
+            text = std::move(r.body);
+        }
+    }
+    ready_.push_back(Completion{r.id, nextSeq_++, ok, std::move(text), std::move(r.callback)});
+    Drop(r);
+}
+
+void HttpClient::Drop(Request& r) {
+    curl_multi_remove_handle(Multi(multi_), r.easy);
+    const RequestId id = r.id;
+    active_.erase(id);  // frees r
+}
+
+void HttpClient::Poll() {
+    if (multi_ && !active_.empty()) {
+        int running = 0;
+        curl_multi_perform(Multi(multi_), &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Request* r = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+            if (r) Finish(*r, msg->data.result);
+        }
+    }
+    // Only what was ready before the first completion ran: a completion that starts a request which
+    // fails at once must not keep this loop going.
+    const std::uint64_t cutoff = nextSeq_;
+    while (!ready_.empty() && ready_.front().seq < cutoff) {
+        Completion c = std::move(ready_.front());
+        ready_.pop_front();
+        if (c.callback) c.callback(c.ok, std::move(c.text));
+    }
+}
+
+bool HttpClient::Cancel(RequestId id) {
+    if (auto it = active_.find(id); it != active_.end()) {
+        Drop(*it->second);
+        return true;
+    }
+    for (auto it = ready_.begin(); it != ready_.end(); ++it) {
+        if (it->id == id) {
+            ready_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void HttpClient::CancelAll() {
+    while (!active_.empty()) Drop(*active_.begin()->second);
+    ready_.clear();
+}
+
+std::size_t HttpClient::Pending() const {
+    return active_.size() + ready_.size();
+}
+
+}  // namespace engine

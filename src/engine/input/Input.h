@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <glm/vec2.hpp>
+#include <map>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/input/Touch.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Window;
+
+// Per-frame touches. Real fingers (SDL touch events), the mouse (finger 0 while a button is held)
+// and injected touches all become the same raw events, which BeginFrame turns into this frame's
+// touch list: each finger once, with one phase. A finger that goes down and up between two frames
+// shows Began in one frame and Ended in the next, so no phase is lost.
+// Touches that began on the UI belong to it: touchCount()/GetTouch() leave them out.
+class Input : public EngineSystem {
+public:
+    explicit Input(Window* window = nullptr);
+    ~Input() override;
+
+    // The running engine's Input, or null.
+    static Input* Current();
+    // Game-side view (UI touches removed); 0 / a default touch when there is no Input.
+    static int touchCount();
+    static Touch GetTouch(int index);
+
+    const std::vector<Touch>& touches() const { return touches_; }  // game-side
+    const std::vector<Touch>& allTouches() const { return all_; }   // including the UI's
+
+    // Raw events, taken at the next BeginFrame.
+    void InjectDown(int fingerId, glm::vec2 position);
+    void InjectMove(int fingerId, glm::vec2 position);
+    void InjectUp(int fingerId, glm::vec2 position);
+    void InjectCancel(int fingerId);
+    // Taps the centre of the UI object at the path ("Canvas/ResultView/BtnClaim"): down in the
+    // next frame, up in the one after. False (and a log line) when the object is missing, inactive
+    // or covered at its centre by another raycast target.
+    bool PressButton(std::string_view path);
+    // A finger id no real or injected finger is using.
+    int FreeFingerId() const;
+
+    void HandleSdlEvent(const SDL_Event& e);
+    // The UI claims a finger for the rest of its life.
+    void Claim(int fingerId) { claimed_.insert(fingerId); }
+    bool claimed(int fingerId) const { return claimed_.count(fingerId) != 0; }
+
+    void BeginFrame() override;
+
+private:
+    enum class Kind { Down, Move, Up, Cancel };
+    struct Event {
+        Kind kind;
+        int finger;
+        glm::vec2 pos;
+    };
+    void Push(Kind k, int finger, glm::vec2 pos) { pending_.push_back({k, finger, pos}); }
+    int MapSdlFinger(std::int64_t sdlId, bool create);
+
+    Window* window_;
+    std::deque<Event> pending_;
+    std::vector<Touch> all_;
+    std::vector<Touch> touches_;
+    std::set<int> claimed_;
+    std::map<std::int64_t, int> sdlFingers_;
+    bool mouseDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,321 @@
+#include "engine/prefs/Prefs.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// The value column has no type affinity, so SQLite keeps each value as it was bound: INTEGER
+// for ints, TEXT for strings. The stored type is the type of the key.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)";
+
+constexpr const char* kSql[] = {
+    "SELECT value FROM prefs WHERE key = ?1",
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+    "SELECT 1 FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs",
+};
+
+// Another process holding the file (a second copy of the game) gets this long before a write
+// gives up; the game itself never waits on its own connection.
+constexpr int kBusyTimeoutMs = 250;
+
+// Far above anything the game stores, and below SQLite's own limit and the int its API takes.
+constexpr size_t kMaxBytes = 100'000'000;
+
+// A default-constructed view has no data pointer, which SQLite would bind as NULL.
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    sqlite3_bind_text(stmt, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                      SQLITE_STATIC);
+}
+
+std::string Quoted(std::string_view key) {
+    return "'" + std::string(key.substr(0, 200)) + "'";
+}
+
+// "writing key 'k'", or the bare operation when it concerns no single key.
+std::string Describe(std::string_view op, std::optional<std::string_view> key) {
+    std::string text(op);
+    if (key) text += " key " + Quoted(*key);
+    return text;
+}
+
+const char* TypeName(int sqliteType) {
+    switch (sqliteType) {
+        case SQLITE_INTEGER:
+            return "an int";
+        case SQLITE_TEXT:
+            return "a string";
+        case SQLITE_FLOAT:
+            return "a real number";
+        case SQLITE_BLOB:
+            return "binary data";
+        default:
+            return "no value";
+    }
+}
+
+// Runs a one-row pragma and returns its text answer ("" when it has none).
+bool PragmaText(sqlite3* db, const char* sql, std::string& answer, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return false;
+    rc = sqlite3_step(stmt);
+    answer.clear();
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        if (text) answer = reinterpret_cast<const char*>(text);
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+}  // namespace
+
+Prefs::~Prefs() {
+    Close();
+}
+
+bool Prefs::Open(const std::string& file) {
+    Close();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path path(file);
+    if (fs::is_directory(path, ec)) {
+        Log::Error("prefs: cannot open " + file + ": it is a folder, not a file");
+        return false;
+    }
+    const fs::path folder = path.parent_path();
+    if (!folder.empty() && !fs::exists(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            Log::Error("prefs: cannot create the folder " + folder.string() + " for " + file + ": " +
+                       ec.message());
+            return false;
+        }
+    }
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto fail = [&](const std::string& why) {
+        Log::Error("prefs: cannot open " + file + ": " + why);
+        sqlite3_close(db);
+        return false;
+    };
+    if (rc != SQLITE_OK) {
+        return fail(std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + " (is the folder writable?)");
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) return fail("the file is read-only");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    auto sqlFail = [&]() {
+        const int code = sqlite3_errcode(db) & 0xff;
+        if (code == SQLITE_NOTADB) return fail("the file is not a preference database");
+        if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM) {
+            return fail(std::string(sqlite3_errmsg(db)) + " (is the folder writable?)");
+        }
+        return fail(sqlite3_errmsg(db));
+    };
+
+    // Everything is checked before the first change to the file, so a file that is refused is
+    // left exactly as it was. Reading the whole file also finds one that is not a database.
+    std::string answer;
+    if (!PragmaText(db, "PRAGMA quick_check", answer, rc)) return sqlFail();
+    if (answer != "ok") return fail("the database is damaged (" + answer + ")");
+    if (!PragmaText(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", answer,
+                    rc)) {
+        return sqlFail();
+    }
+    if (answer != "0") {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) return fail("it holds a table 'prefs' of another layout");
+    }
+
+    if (!PragmaText(db, "PRAGMA journal_mode = WAL", answer, rc)) return sqlFail();
+    // WAL needs its side files next to the database; an unwritable folder keeps the old mode.
+    if (answer != "wal") return fail("cannot switch to write-ahead logging (is the folder writable?)");
+    // NORMAL: a commit is written to the log before it returns (safe when the process dies) but
+    // not synced to the disk; the log is synced at checkpoints, which keeps the file consistent.
+    if (sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return sqlFail();
+    }
+
+    db_ = db;
+    file_ = file;
+    for (int i = 0; i < kStmtCount; ++i) {
+        if (!Prepare(static_cast<Stmt>(i))) {
+            Close();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Prefs::Close() {
+    if (!db_) return;
+    for (sqlite3_stmt*& stmt : stmts_) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    const int rc = sqlite3_close(db_);
+    if (rc != SQLITE_OK) Log::Error("prefs: closing " + file_ + " failed: " + sqlite3_errstr(rc));
+    db_ = nullptr;
+}
+
+sqlite3_stmt* Prefs::Prepare(Stmt which) {
+    if (stmts_[which]) return stmts_[which];
+    const int rc =
+        sqlite3_prepare_v3(db_, kSql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmts_[which], nullptr);
+    if (rc != SQLITE_OK) {
+        Log::Error("prefs: " + file_ + " has an unexpected layout: " + sqlite3_errmsg(db_));
+        stmts_[which] = nullptr;
+    }
+    return stmts_[which];
+}
+
+bool Prefs::CheckOpen(std::string_view op, std::optional<std::string_view> key) {
+    if (db_) return true;
+    Log::Error("prefs: " + Describe(op, key) + " refused: the store is not open");
+    return false;
+}
+
+void Prefs::LogSqlError(std::string_view op, std::optional<std::string_view> key, int rc) const {
+    Log::Error("prefs: " + Describe(op, key) + " in " + file_ + " failed: " + sqlite3_errstr(rc) + " (" +
+               sqlite3_errmsg(db_) + ")");
+}
+
+bool Prefs::Exec(const char* sql, std::string_view what) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        Log::Error("prefs: " + std::string(what) + " in " + file_ + " failed: " + (message ? message : ""));
+    }
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+bool Prefs::Write(Stmt which, std::optional<std::string_view> key, std::string_view op,
+                  const std::string_view* text, const int32_t* number) {
+    if (!CheckOpen(op, key)) return false;
+    if ((key && key->size() > kMaxBytes) || (text && text->size() > kMaxBytes)) {
+        Log::Error("prefs: " + Describe(op, key) + " refused: more than " + std::to_string(kMaxBytes) +
+                   " bytes");
+        return false;
+    }
+    sqlite3_stmt* stmt = stmts_[which];
+    if (key) BindText(stmt, 1, *key);
+    if (text) BindText(stmt, 2, *text);
+    if (number) sqlite3_bind_int(stmt, 2, *number);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc == SQLITE_DONE) return true;
+    LogSqlError(op, key, rc);
+    // Most failures roll the statement's transaction back by themselves; make sure none stays open
+    // so the next write starts clean.
+    if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK", "rolling back a failed write");
+    return false;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view def) {
+    if (!CheckOpen("reading", key)) return std::string(def);
+    sqlite3_stmt* stmt = stmts_[kGet];
+    BindText(stmt, 1, key);
+    std::string result(def);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const int type = sqlite3_column_type(stmt, 0);
+        if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            result.assign(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        } else {
+            Log::Warning("prefs: key " + Quoted(key) + " holds " + TypeName(type) +
+                         ", read as a string; using the default");
+        }
+    } else if (rc != SQLITE_DONE) {
+        LogSqlError("reading", key, rc);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return result;
+}
+
+int32_t Prefs::GetInt(std::string_view key, int32_t def) {
+    if (!CheckOpen("reading", key)) return def;
+    sqlite3_stmt* stmt = stmts_[kGet];
+    BindText(stmt, 1, key);
+    int32_t result = def;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const int type = sqlite3_column_type(stmt, 0);
+        const sqlite3_int64 value = sqlite3_column_int64(stmt, 0);
+        if (type != SQLITE_INTEGER) {
+            Log::Warning("prefs: key " + Quoted(key) + " holds " + TypeName(type) +
+                         ", read as an int; using the default");
+        } else if (value < std::numeric_limits<int32_t>::min() ||
+                   value > std::numeric_limits<int32_t>::max()) {
+            Log::Warning("prefs: key " + Quoted(key) + " holds " + std::to_string(value) +
+                         ", outside the 32-bit range; using the default");
+        } else {
+            result = static_cast<int32_t>(value);
+        }
+    } else if (rc != SQLITE_DONE) {
+        LogSqlError("reading", key, rc);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return result;
+}
+
+bool Prefs::HasKey(std::string_view key) {
+    if (!CheckOpen("looking up", key)) return false;
+    sqlite3_stmt* stmt = stmts_[kHas];
+    BindText(stmt, 1, key);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) LogSqlError("looking up", key, rc);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_ROW;
+}
+
+bool Prefs::SetString(std::string_view key, std::string_view value) {
+    return Write(kSet, key, "writing", &value, nullptr);
+}
+
+bool Prefs::SetInt(std::string_view key, int32_t value) {
+    return Write(kSet, key, "writing", nullptr, &value);
+}
+
+bool Prefs::DeleteKey(std::string_view key) {
+    return Write(kDelete, key, "deleting", nullptr, nullptr);
+}
+
+bool Prefs::DeleteAll() {
+    return Write(kDeleteAll, std::nullopt, "deleting all keys", nullptr, nullptr);
+}
+
+bool Prefs::Flush() {
+    if (!CheckOpen("flushing", std::nullopt)) return false;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    Log::Error("prefs: folding the log into " + file_ + " failed: " + sqlite3_errmsg(db_));
+    return false;
+}
+
+}  // namespace engine

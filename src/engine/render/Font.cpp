@@ -1,0 +1,172 @@
+#include "engine/render/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+
+struct Font::Face {
+    std::string path;
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+    float Scale(int px) const { return stbtt_ScaleForPixelHeight(&info, static_cast<float>(px)); }
+};
+
+Font::Font() : atlas_(kAtlasSize, kAtlasSize) {
+    // White everywhere; only alpha carries the glyphs.
+    for (std::size_t i = 0; i < atlas_.pixels.size(); i += 4)
+        atlas_.pixels[i] = atlas_.pixels[i + 1] = atlas_.pixels[i + 2] = 255;
+    texture_ = Texture::FromBitmap(atlas_, "glyphs", Texture::Filter::Linear);
+}
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::string& path) {
+    auto f = std::make_shared<Font>();
+    const bool primary = f->AddFace(path);
+    if (!primary)
+        Log::Error("font: " + path +
+                   " is missing; install fonts-droid-fallback for Chinese text. Using the Latin font");
+    if (path != kLatinFallbackPath) f->AddFace(kLatinFallbackPath);
+    if (f->faces_.empty()) {
+        Log::Error("font: no usable font; text will not be drawn");
+        return nullptr;
+    }
+    return f;
+}
+
+bool Font::AddFace(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    auto face = std::make_unique<Face>();
+    face->path = path;
+    face->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset)) {
+        Log::Error("font: " + path + " is not a TrueType font");
+        return false;
+    }
+    stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+    faces_.push_back(std::move(face));
+    return true;
+}
+
+int Font::FaceFor(std::uint32_t cp) const {
+    for (std::size_t i = 0; i < faces_.size(); ++i)
+        if (stbtt_FindGlyphIndex(&faces_[i]->info, static_cast<int>(cp)) != 0) return static_cast<int>(i);
+    return -1;
+}
+
+bool Font::HasGlyph(std::uint32_t cp) const {
+    return FaceFor(cp) >= 0;
+}
+
+float Font::Ascent(int px) const {
+    if (faces_.empty()) return static_cast<float>(px) * 0.8f;
+    return static_cast<float>(faces_[0]->ascent) * faces_[0]->Scale(px);
+}
+float Font::Descent(int px) const {
+    if (faces_.empty()) return static_cast<float>(px) * -0.2f;
+    return static_cast<float>(faces_[0]->descent) * faces_[0]->Scale(px);
+}
+float Font::LineGap(int px) const {
+    if (faces_.empty()) return 0.0f;
+    return static_cast<float>(faces_[0]->lineGap) * faces_[0]->Scale(px);
+}
+
+float Font::Kerning(std::uint32_t a, std::uint32_t b, int px) const {
+    const int fa = FaceFor(a);
+    if (fa < 0 || fa != FaceFor(b)) return 0.0f;
+    const Face& f = *faces_[static_cast<std::size_t>(fa)];
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(a), static_cast<int>(b))) *
+           f.Scale(px);
+}
+
+void Font::ResetAtlas() {
+    glyphs_.clear();
+    for (std::size_t i = 3; i < atlas_.pixels.size(); i += 4) atlas_.pixels[i] = 0;
+    shelfX_ = shelfY_ = 1;
+    shelfH_ = 0;
+    ++atlasGeneration_;
+    atlasDirty_ = true;
+    Log::Info("font: glyph texture full; starting it afresh");
+}
+
+bool Font::Pack(int w, int h, int& x, int& y) {
+    if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
+    if (shelfX_ + w + 1 > kAtlasSize) {
+        shelfY_ += shelfH_ + 1;
+        shelfX_ = 1;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + 1 > kAtlasSize) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + 1;
+    shelfH_ = std::max(shelfH_, h);
+    return true;
+}
+
+const Font::Glyph& Font::GetGlyph(std::uint32_t cp, int px) {
+    px = std::clamp(px, 4, 200);
+    const std::uint64_t key = (static_cast<std::uint64_t>(px) << 32) | cp;
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    Glyph g;
+    const int fi = FaceFor(cp);
+    if (fi < 0) {
+        g.advance = static_cast<float>(px) * 0.3f;
+        return glyphs_[key] = g;
+    }
+    const Face& f = *faces_[static_cast<std::size_t>(fi)];
+    const float scale = f.Scale(px);
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(cp), &adv, &lsb);
+    g.advance = static_cast<float>(adv) * scale;
+    g.found = true;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&f.info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+        int ax = 0, ay = 0;
+        if (!Pack(w, h, ax, ay)) {
+            ResetAtlas();
+            if (!Pack(w, h, ax, ay)) return glyphs_[key] = g;
+        }
+        std::vector<unsigned char> bmp(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        stbtt_MakeCodepointBitmap(&f.info, bmp.data(), w, h, w, scale, scale, static_cast<int>(cp));
+        for (int yy = 0; yy < h; ++yy)
+            for (int xx = 0; xx < w; ++xx)
+                atlas_.at(ax + xx, ay + yy)[3] = bmp[static_cast<std::size_t>(yy * w + xx)];
+        atlasDirty_ = true;
+        g.size = {static_cast<float>(w), static_cast<float>(h)};
+        g.offset = {static_cast<float>(x0), static_cast<float>(-y0)};
+        const float inv = 1.0f / static_cast<float>(kAtlasSize);
+        g.uvTopLeft = {static_cast<float>(ax) * inv, static_cast<float>(ay) * inv};
+        g.uvBottomRight = {static_cast<float>(ax + w) * inv, static_cast<float>(ay + h) * inv};
+    }
+    return glyphs_[key] = g;
+}
+
+const std::shared_ptr<Texture>& Font::texture() {
+    if (atlasDirty_) {
+        texture_->Update(atlas_);
+        atlasDirty_ = false;
+    }
+    return texture_;
+}
+
+}  // namespace engine

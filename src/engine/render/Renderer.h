@@ -1,0 +1,118 @@
+#pragma once
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/render/Bitmap.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/Quality.h"
+#include "engine/render/SpriteBatch.h"
+
+namespace engine {
+
+class Mesh;
+class Material;
+class Shader;
+class Window;
+
+// Sun, ambient and sky of the scene.
+struct LightSettings {
+    glm::vec3 direction{-0.35f, -0.85f, 0.4f};  // the way the light travels
+    glm::vec3 color{0.62f, 0.60f, 0.56f};
+    glm::vec3 ambientSky{0.44f, 0.47f, 0.55f};
+    glm::vec3 ambientGround{0.30f, 0.29f, 0.28f};
+    glm::vec3 skyTop{0.42f, 0.68f, 0.98f};
+    glm::vec3 skyHorizon{0.80f, 0.91f, 1.0f};
+    glm::vec3 skyBottom{0.95f, 0.97f, 1.0f};
+    float fogStart = 45.0f;
+    float fogEnd = 140.0f;
+};
+
+// One mesh slot to draw this frame.
+struct DrawItem {
+    Mesh* mesh = nullptr;
+    int subMesh = 0;
+    Material* material = nullptr;
+    glm::mat4 model{1.0f};
+    glm::vec4 tint{1.0f};
+};
+
+// A soft dark disc on the ground under an object.
+struct ShadowBlob {
+    glm::vec3 position{0.0f};  // on the ground
+    float radius = 0.5f;
+    float strength = 0.35f;
+};
+
+// What the last frame cost.
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int instances = 0;  // scene objects drawn
+    int sceneBatches = 0;
+    int uiDrawCalls = 0;
+};
+
+// A run of draw items that share mesh, slot and material: one instanced draw call.
+struct DrawBatch {
+    Mesh* mesh = nullptr;
+    int subMesh = 0;
+    Material* material = nullptr;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool transparent = false;
+};
+
+// Draws a frame: sky, the submitted meshes in instanced batches, blob shadows, then the UI.
+// Without GL (headless) it still sorts, batches and counts, so the numbers match a real frame.
+class Renderer {
+public:
+    static constexpr std::uint32_t kMaxInstances = 512;
+
+    explicit Renderer(Window* window);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void SetQuality(const Quality& q) { quality_ = q; }
+    const Quality& quality() const { return quality_; }
+    LightSettings& light() { return light_; }
+    glm::vec4 barColor{0.07f, 0.08f, 0.11f, 1.0f};
+
+    void Submit(const DrawItem& item);
+    void SubmitShadow(const ShadowBlob& blob);
+    SpriteBatch& ui() { return ui_; }
+
+    // Renders everything submitted since the last call, then empties the queues.
+    void Render(const CameraView& camera);
+    const RenderStats& stats() const { return stats_; }
+    bool hasGl() const { return gl_ != nullptr; }
+
+    // Sorts items (opaque by material and mesh, transparent back to front) and groups them.
+    static std::vector<DrawBatch> PlanBatches(std::vector<DrawItem>& items, const glm::vec3& cameraPosition);
+
+    // The last rendered frame as shown in the window (top row first); none without GL.
+    std::optional<Bitmap> ReadPixels();
+    bool Screenshot(const std::string& path);
+
+private:
+    struct GlState;
+    void DrawScene(const CameraView& camera, const std::vector<DrawBatch>& batches);
+    void DrawUi();
+
+    Window* window_ = nullptr;
+    Quality quality_ = Quality::ForLevel(5);
+    LightSettings light_;
+    std::vector<DrawItem> items_;
+    std::vector<ShadowBlob> shadows_;
+    SpriteBatch ui_;
+    RenderStats stats_;
+    std::unique_ptr<GlState> gl_;
+};
+
+}  // namespace engine

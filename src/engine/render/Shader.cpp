@@ -1,0 +1,108 @@
+#include "engine/render/Shader.h"
+
+#include <epoxy/gl.h>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Gl.h"
+
+namespace engine {
+
+namespace {
+GLuint Compile(GLenum type, const std::string& src, std::string_view name) {
+    const GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(std::max(len, 1)));
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        Log::Error("shader " + std::string(name) + (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                   " does not compile: " + log.data());
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+Shader::~Shader() {
+    if (program_ && Gl::Available() && generation_ == Gl::Generation()) glDeleteProgram(program_);
+}
+
+std::string Shader::Header(bool es) {
+    return es ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
+              : "#version 330 core\n";
+}
+
+bool Shader::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                   bool es) {
+    name_ = name;
+    if (!Gl::Available()) return false;
+    const std::string head = Header(es);
+    const GLuint vs = Compile(GL_VERTEX_SHADER, head + std::string(vertexBody), name);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, head + std::string(fragmentBody), name);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error("shader " + std::string(name) + " does not link: " + log);
+        glDeleteProgram(p);
+        return false;
+    }
+    program_ = p;
+    generation_ = Gl::Generation();
+    locations_.clear();
+    return true;
+}
+
+void Shader::Use() const {
+    if (program_) glUseProgram(program_);
+}
+
+int Shader::Location(const char* name) {
+    auto it = locations_.find(name);
+    if (it != locations_.end()) return it->second;
+    const int loc = program_ ? glGetUniformLocation(program_, name) : -1;
+    locations_.emplace(name, loc);
+    return loc;
+}
+
+void Shader::Set(const char* n, int v) {
+    if (int l = Location(n); l >= 0) glUniform1i(l, v);
+}
+void Shader::Set(const char* n, float v) {
+    if (int l = Location(n); l >= 0) glUniform1f(l, v);
+}
+void Shader::Set(const char* n, const glm::vec2& v) {
+    if (int l = Location(n); l >= 0) glUniform2fv(l, 1, glm::value_ptr(v));
+}
+void Shader::Set(const char* n, const glm::vec3& v) {
+    if (int l = Location(n); l >= 0) glUniform3fv(l, 1, glm::value_ptr(v));
+}
+void Shader::Set(const char* n, const glm::vec4& v) {
+    if (int l = Location(n); l >= 0) glUniform4fv(l, 1, glm::value_ptr(v));
+}
+void Shader::Set(const char* n, const glm::mat4& v) {
+    if (int l = Location(n); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(v));
+}
+
+}  // namespace engine

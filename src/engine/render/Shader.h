@@ -1,0 +1,42 @@
+#pragma once
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+
+// A GL program built from version-less GLSL: the header for desktop GL 3.3 core or GLES 3.00 is
+// put in front, so one source serves both.
+class Shader {
+public:
+    Shader() = default;
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    static std::string Header(bool es);
+    // Compiles and links; logs the compiler's messages and returns false on failure.
+    bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, bool es);
+    bool valid() const { return program_ != 0; }
+    void Use() const;
+
+    void Set(const char* name, int v);
+    void Set(const char* name, float v);
+    void Set(const char* name, const glm::vec2& v);
+    void Set(const char* name, const glm::vec3& v);
+    void Set(const char* name, const glm::vec4& v);
+    void Set(const char* name, const glm::mat4& v);
+
+private:
+    int Location(const char* name);
+    unsigned program_ = 0;
+    unsigned generation_ = 0;
+    std::string name_;
+    std::unordered_map<std::string, int> locations_;
+};
+
+}  // namespace engine

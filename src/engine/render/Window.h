@@ -1,0 +1,85 @@
+#pragma once
+#include <functional>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+enum class DisplayMode {
+    Windowed,   // a real window on the desktop
+    Offscreen,  // a hidden window whose picture goes to an offscreen target (screenshots, Xvfb)
+    Headless,   // no window and no GL; layout and hit-testing still work
+};
+
+struct WindowConfig {
+    DisplayMode mode = DisplayMode::Windowed;
+    std::string title = "Scrivel";
+    // Window size in screen points; 0 picks a portrait size that fits the desktop.
+    int width = 0;
+    int height = 0;
+    glm::vec2 designSize{720.0f, 1280.0f};
+    bool vsync = true;
+    bool highDpi = true;
+    bool resizable = true;
+    // Ask for a GLES 3.0 context in place of desktop GL 3.3 core (phones, and the shader check).
+    bool gles = false;
+    int msaaSamples = 0;  // of the default framebuffer; the renderer does its own multisampling
+};
+
+// The area of the drawable that shows the game, in drawable pixels from the bottom-left.
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+    float scale = 1.0f;  // drawable pixels per design pixel
+};
+
+// The SDL window and its GL 3.3 core context. The game's screen is the design resolution scaled
+// to fit the window, centred, with bars where the aspect ratio differs.
+class Window {
+public:
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Null (and a log line) when SDL or GL cannot be set up. Headless always succeeds.
+    static std::unique_ptr<Window> Create(const WindowConfig& config);
+
+    DisplayMode mode() const { return config_.mode; }
+    bool headless() const { return config_.mode == DisplayMode::Headless; }
+    const WindowConfig& config() const { return config_; }
+    const glm::vec2& designSize() const { return config_.designSize; }
+    // Size in drawable pixels (larger than the window size on high-DPI screens).
+    glm::ivec2 drawableSize() const;
+    glm::ivec2 windowSize() const;
+    Viewport viewport() const { return Letterbox(drawableSize(), config_.designSize); }
+
+    static Viewport Letterbox(glm::ivec2 drawable, glm::vec2 design);
+    // A point in window coordinates (points, y down from the top-left) to game screen pixels
+    // (design resolution, y up from the bottom-left). Points on the bars fall outside 0..size.
+    glm::vec2 WindowToScreen(glm::vec2 windowPoint) const;
+    // A normalised 0..1 touch position (SDL finger events) to game screen pixels.
+    glm::vec2 NormalizedToScreen(glm::vec2 normalized) const;
+
+    // Pumps SDL events and hands each one over. Returns false once the user asked to quit.
+    bool PollEvents(const std::function<void(const SDL_Event&)>& handler);
+    void Swap();
+    // Headless and tests: pretend the window has this drawable size.
+    void SetSize(int width, int height);
+
+    SDL_Window* sdlWindow() const { return window_; }
+    const std::string& glInfo() const { return glInfo_; }
+
+private:
+    Window() = default;
+    WindowConfig config_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    glm::ivec2 fakeSize_{0, 0};
+    std::string glInfo_;
+    bool quit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/FieldBinder.h"
+
+namespace engine {
+
+// The root of a screen UI: its rect is the whole game screen (the design resolution), and
+// everything below it is laid out, drawn (in sibling order) and touched through it. Canvases
+// draw in ascending sortingOrder; the game's is the root object named "Canvas".
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+    void BindFields(FieldBinder& b) override { b.Field("sortingOrder", sortingOrder); }
+};
+
+}  // namespace engine

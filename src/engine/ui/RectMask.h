@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// Clips the drawing and the touching of this object's children to its rect.
+class RectMask : public Component {};
+
+}  // namespace engine

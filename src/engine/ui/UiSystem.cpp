@@ -1,0 +1,334 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace engine {
+
+namespace {
+
+std::uint64_t Key(const Object& o) {
+    return (static_cast<std::uint64_t>(o.id().index) << 32) | o.id().generation;
+}
+
+bool IsCanvasRoot(const Transform& t) {
+    return !dynamic_cast<const RectTransform*>(t.parent()) &&
+           t.gameObject().GetComponent<Canvas>() != nullptr;
+}
+
+glm::vec4 NoClip() {
+    return {0, 0, -1, -1};
+}
+
+glm::vec4 Intersect(const glm::vec4& a, const glm::vec4& b) {
+    if (a.z < 0) return b;
+    if (b.z < 0) return a;
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Screen-space box around a rect drawn with xf.
+glm::vec4 Aabb(const glm::mat4& xf, const glm::vec4& r) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    const glm::vec2 corners[4] = {{r.x, r.y}, {r.x + r.z, r.y}, {r.x, r.y + r.w}, {r.x + r.z, r.y + r.w}};
+    for (const glm::vec2& c : corners) {
+        const glm::vec2 p = glm::vec2(xf * glm::vec4(c, 0, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool Clips(const GameObject& go) {
+    if (go.GetComponent<RectMask>()) return true;
+    if (auto* s = go.GetComponent<ScrollRect>()) return !s->viewport || s->viewport.get() == &go.transform();
+    return false;
+}
+
+template <class Want>
+Component* NearestHandler(GameObject* from, Want want) {
+    for (Transform* t = &from->transform(); t; t = t->parent()) {
+        for (const auto& c : t->gameObject().components()) {
+            if (c->destroyed() || !c->isActiveAndEnabled()) continue;
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && want(*h)) return c.get();
+        }
+        if (IsCanvasRoot(*t)) break;
+    }
+    return nullptr;
+}
+
+PointerHandler* AsHandler(const Ref<Component>& r) {
+    Component* c = r.get();
+    return c && c->isActiveAndEnabled() ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(glm::vec2 canvasSize) : canvasSize_(canvasSize) {}
+
+UiSystem* UiSystem::Current() {
+    return Engine::Exists() ? Engine::Get().GetSystem<UiSystem>() : nullptr;
+}
+
+glm::vec2 UiSystem::CanvasSize() {
+    UiSystem* ui = Current();
+    return ui ? ui->canvasSize_ : glm::vec2(720.0f, 1280.0f);
+}
+
+glm::vec2 UiSystem::SizeOf(const RectTransform& rt) {
+    if (IsCanvasRoot(rt)) return CanvasSize();
+    if (auto* p = dynamic_cast<const RectTransform*>(rt.parent())) {
+        const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot);
+        return {r.z, r.w};
+    }
+    const glm::vec4 r = rt.ComputeRect({0, 0}, {0.5f, 0.5f});
+    return {r.z, r.w};
+}
+
+glm::vec4 UiSystem::LocalRect(const RectTransform& rt) {
+    const glm::vec2 s = SizeOf(rt);
+    return {-rt.pivot.x * s.x, -rt.pivot.y * s.y, s.x, s.y};
+}
+
+void UiSystem::SyncLayout(RectTransform& rt) {
+    if (UiSystem* ui = Current()) {
+        ui->SyncOne(rt, IsCanvasRoot(rt));
+        return;
+    }
+    // Without the system there is no history: the anchored position rules.
+    glm::vec2 ref{0.0f};
+    if (auto* p = dynamic_cast<RectTransform*>(rt.parent())) {
+        const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot);
+        ref = glm::vec2(r.x, r.y) + rt.pivot * glm::vec2(r.z, r.w) - rt.anchoredPosition;
+    }
+    const glm::vec3 lp = rt.localPosition();
+    const glm::vec2 want = ref + rt.anchoredPosition;
+    if (glm::vec2(lp) != want) rt.SetLocalPosition({want, lp.z});
+}
+
+void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot) {
+    if (isCanvasRoot) {
+        // A canvas is the screen: nothing in a file can move or size it.
+        rt.anchorMin = {0, 0};
+        rt.anchorMax = {1, 1};
+        rt.pivot = {0.5f, 0.5f};
+        rt.anchoredPosition = {0, 0};
+        rt.sizeDelta = {0, 0};
+        const glm::vec3 want(canvasSize_ * 0.5f, 0.0f);
+        if (rt.localPosition() != want) rt.SetLocalPosition(want);
+        if (rt.localScale() != glm::vec3(1.0f)) rt.SetLocalScale(glm::vec3(1.0f));
+        return;
+    }
+    glm::vec2 ref{0.0f};
+    if (auto* p = dynamic_cast<RectTransform*>(rt.parent())) {
+        const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot);
+        ref = glm::vec2(r.x, r.y) + rt.pivot * glm::vec2(r.z, r.w) - rt.anchoredPosition;
+    }
+    const glm::vec3 lp = rt.localPosition();
+    auto it = sync_.find(Key(rt));
+    if (it == sync_.end()) {
+        // First sight: an object placed by position in code (anchored still zero) keeps its place.
+        if (rt.anchoredPosition == glm::vec2(0.0f) && glm::vec2(lp) != glm::vec2(0.0f))
+            rt.anchoredPosition = glm::vec2(lp) - ref;
+        it = sync_.emplace(Key(rt), SyncState{}).first;
+    } else {
+        const bool localMoved = glm::vec2(lp) != it->second.local;
+        const bool anchoredMoved = rt.anchoredPosition != it->second.anchored;
+        if (localMoved && !anchoredMoved) rt.anchoredPosition = glm::vec2(lp) - ref;
+    }
+    const glm::vec2 want = ref + rt.anchoredPosition;
+    if (glm::vec2(lp) != want) rt.SetLocalPosition({want, lp.z});
+    it->second = {want, rt.anchoredPosition, stamp_};
+}
+
+void UiSystem::LayoutTree(Transform& t) {
+    auto* rt = dynamic_cast<RectTransform*>(&t);
+    if (!rt) return;
+    SyncOne(*rt, IsCanvasRoot(t));
+    for (Transform* c : t.children()) LayoutTree(*c);
+}
+
+void UiSystem::UpdateLayout() {
+    if (!Engine::Exists()) return;
+    ++stamp_;
+    for (Canvas* c : Canvases()) LayoutTree(c->transform());
+    // Forget rects that were not seen for a while (destroyed objects).
+    if (stamp_ % 300 == 0) {
+        for (auto it = sync_.begin(); it != sync_.end();)
+            it = stamp_ - it->second.stamp > 300 ? sync_.erase(it) : std::next(it);
+    }
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+    std::vector<Canvas*> out;
+    if (!Engine::Exists()) return out;
+    for (GameObject* go : Engine::Get().world().AllRoots()) {
+        if (go->destroyed() || !go->activeInHierarchy()) continue;
+        Canvas* c = go->GetComponent<Canvas>();
+        if (!c || !c->enabled()) continue;
+        if (!dynamic_cast<RectTransform*>(&go->transform())) {
+            Log::Error("ui: canvas " + go->name() + " has no rect transform; not drawn");
+            continue;
+        }
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UiSystem::CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip, std::vector<Hit>& out) {
+    GameObject& go = t.gameObject();
+    auto* rt = dynamic_cast<RectTransform*>(&t);
+    if (go.destroyed() || !go.activeInHierarchy() || !rt) return;
+    const glm::mat4 m = parent * t.localMatrix();
+    const glm::vec4 local = LocalRect(*rt);
+    for (Graphic* g : go.GetComponents<Graphic>())
+        if (g->enabled() && g->raycastTarget) out.push_back({g, m, local, clip});
+    if (Clips(go)) clip = Intersect(clip, Aabb(m, local));
+    for (Transform* c : t.children()) CollectHits(*c, m, clip, out);
+}
+
+GameObject* UiSystem::Raycast(glm::vec2 p) {
+    UpdateLayout();
+    auto canvases = Canvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        std::vector<Hit> hits;
+        CollectHits((*it)->transform(), glm::mat4(1.0f), NoClip(), hits);
+        for (auto h = hits.rbegin(); h != hits.rend(); ++h) {
+            if (h->clip.z >= 0 && (p.x < h->clip.x || p.y < h->clip.y || p.x > h->clip.x + h->clip.z ||
+                                   p.y > h->clip.y + h->clip.w))
+                continue;
+            const glm::vec2 l = glm::vec2(glm::inverse(h->xf) * glm::vec4(p, 0, 1));
+            const glm::vec4& r = h->rect;
+            if (l.x >= r.x && l.y >= r.y && l.x <= r.x + r.z && l.y <= r.y + r.w)
+                return &h->graphic->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+std::optional<glm::vec4> UiSystem::ScreenRectOf(const GameObject& go) const {
+    auto* rt = dynamic_cast<const RectTransform*>(&go.transform());
+    if (!rt) return std::nullopt;
+    const Transform* root = rt;
+    while (root->parent()) root = root->parent();
+    if (!IsCanvasRoot(*root)) return std::nullopt;
+    return Aabb(rt->localToWorldMatrix(), LocalRect(*rt));
+}
+
+std::optional<glm::vec2> UiSystem::ScreenCenterOf(const GameObject& go) const {
+    auto* rt = dynamic_cast<const RectTransform*>(&go.transform());
+    auto r = ScreenRectOf(go);
+    if (!r || !rt) return std::nullopt;
+    const glm::vec4 l = LocalRect(*rt);
+    return glm::vec2(rt->localToWorldMatrix() * glm::vec4(l.x + l.z * 0.5f, l.y + l.w * 0.5f, 0, 1));
+}
+
+void UiSystem::ProcessTouches(Input& input) {
+    UpdateLayout();
+    for (const Touch& t : input.allTouches()) {
+        PointerEvent e;
+        e.fingerId = t.fingerId;
+        e.position = t.position;
+        if (t.phase == TouchPhase::Began) {
+            GameObject* hit = Raycast(t.position);
+            if (!hit) continue;
+            input.Claim(t.fingerId);
+            Pointer p;
+            p.press = NearestHandler(hit, [](PointerHandler& h) { return h.wantsPress(); });
+            p.drag = NearestHandler(hit, [](PointerHandler& h) { return h.wantsDrag(); });
+            if (p.press) p.pressObject = &p.press->gameObject();
+            p.start = p.last = t.position;
+            e.pressPosition = t.position;
+            pointers_[t.fingerId] = p;
+            if (PointerHandler* h = AsHandler(p.press)) h->OnPointerDown(e);
+            continue;
+        }
+        auto it = pointers_.find(t.fingerId);
+        if (it == pointers_.end()) continue;
+        Pointer& p = it->second;
+        e.pressPosition = p.start;
+        if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Ended) {
+            if (!p.dragging && p.drag && glm::length(t.position - p.start) > dragThreshold) {
+                p.dragging = true;
+                if (PointerHandler* h = AsHandler(p.press); h && p.press.get() != p.drag.get()) {
+                    h->OnPointerUp(e, false);
+                    p.press = nullptr;
+                }
+                e.delta = {0, 0};
+                if (PointerHandler* d = AsHandler(p.drag)) d->OnBeginDrag(e);
+                // The first drag step covers the whole way from the touch-down point.
+                p.last = p.start;
+            }
+            if (p.dragging && t.position != p.last) {
+                e.delta = t.position - p.last;
+                if (PointerHandler* d = AsHandler(p.drag)) d->OnDrag(e);
+            }
+            p.last = t.position;
+        }
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            e.delta = {0, 0};
+            if (p.dragging)
+                if (PointerHandler* d = AsHandler(p.drag)) d->OnEndDrag(e);
+            if (PointerHandler* h = AsHandler(p.press)) {
+                bool inside = false;
+                if (t.phase == TouchPhase::Ended && p.pressObject) {
+                    GameObject* hit = Raycast(t.position);
+                    inside = hit && hit->transform().IsChildOf(&p.pressObject->transform());
+                }
+                h->OnPointerUp(e, inside);
+                if (inside)
+                    if (PointerHandler* h2 = AsHandler(p.press)) h2->OnPointerClick(e);
+            }
+            pointers_.erase(it);
+        }
+    }
+    // Fingers that vanished without an end (the Input was reset) release their handlers.
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        const bool alive = std::any_of(input.allTouches().begin(), input.allTouches().end(),
+                                       [&](const Touch& t) { return t.fingerId == it->first; });
+        it = alive ? std::next(it) : pointers_.erase(it);
+    }
+}
+
+void UiSystem::Draw(Transform& t, const glm::mat4& parent, const glm::vec4& tintIn, SpriteBatch& batch,
+                    float rasterScale) {
+    GameObject& go = t.gameObject();
+    auto* rt = dynamic_cast<RectTransform*>(&t);
+    if (go.destroyed() || !go.activeInHierarchy() || !rt) return;
+    glm::mat4 m = parent * t.localMatrix();
+    glm::vec4 tint = tintIn;
+    if (Button* b = go.GetComponent<Button>(); b && b->enabled()) {
+        if (!b->interactable) tint *= b->disabledTint;
+        // Press feedback is drawn, not stored: tweens and animators own the real scale.
+        if (b->pressed()) m = glm::scale(m, glm::vec3(b->pressedScale, b->pressedScale, 1.0f));
+    }
+    const glm::vec4 local = LocalRect(*rt);
+    for (Graphic* g : go.GetComponents<Graphic>())
+        if (g->enabled()) g->Populate(batch, m, local, rasterScale, tint);
+    const bool clip = Clips(go);
+    if (clip) batch.PushClip(Aabb(m, local));
+    for (Transform* c : t.children()) Draw(*c, m, tint, batch, rasterScale);
+    if (clip) batch.PopClip();
+}
+
+void UiSystem::Populate(SpriteBatch& batch, float rasterScale) {
+    UpdateLayout();
+    for (Canvas* c : Canvases()) Draw(c->transform(), glm::mat4(1.0f), glm::vec4(1.0f), batch, rasterScale);
+}
+
+}  // namespace engine

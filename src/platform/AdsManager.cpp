@@ -1,0 +1,178 @@
+#include "platform/AdsManager.h"
+
+#include "app/AppConstant.h"
+#include "engine/core/Log.h"
+#include "platform/AdsAudio.h"
+#include "platform/AnalyseManager.h"
+#include "platform/AndroidUtils.h"
+#include "platform/NativeCallBack.h"
+#include "util/Utils.h"
+
+namespace scrivel {
+namespace {
+std::int64_t Now() { return Utils::GetCurrentTime(); }
+}  // namespace
+
+std::string AdsManager::GetAdsPlaceName(AdsPlace place) {
+    switch (place) {
+        case AdsPlace::Pass: return "pass";
+        case AdsPlace::Home: return "home";
+        case AdsPlace::BackGround: return "background";
+        case AdsPlace::Refresh: return "refresh";
+    }
+    return "default";
+}
+
+std::string AdsManager::PlaceEnumName(AdsPlace place) {
+    switch (place) {
+        case AdsPlace::Pass: return "Pass";
+        case AdsPlace::Home: return "Home";
+        case AdsPlace::BackGround: return "BackGround";
+        case AdsPlace::Refresh: return "Refresh";
+    }
+    return std::to_string(static_cast<int>(place));
+}
+
+void AdsManager::Init(int defaultAdInteval) {
+    const std::int64_t now = Now();
+    for (int p = 1; p <= 4; ++p) adPlaceMap[static_cast<AdsPlace>(p)] = AdPlaceInfo{defaultAdInteval * 1000, now};
+}
+
+void AdsManager::SetAdInterval(int interval) {
+    for (auto& [place, info] : adPlaceMap) info.interval = interval * 1000;
+}
+
+void AdsManager::TrackBoth(const std::string& event, bool withGame) {
+    EventParams p{{"name", GetAdsPlaceName(AdsPlace::Pass)}};
+    if (withGame) p.emplace_back("game", AppConstant::CurrentGameName);
+    AnalyseManager::Instance()->TrackEvent(event, p, false);
+    AnalyseManager::Instance()->TrackEvent(event, p, true);
+}
+
+bool AdsManager::ShowInterstitial(AdsPlace place, std::function<void()> endCallback) {
+    place = AdsPlace::Pass;  // every interstitial shares the Pass timer
+    if (!enabledInterstitialAd) return false;
+    if (IsInterstitialDisabled()) return false;
+    AdPlaceInfo& info = adPlaceMap[place];
+    const std::int64_t now = Now();
+    const std::string name = PlaceEnumName(place);
+    engine::Log::Info("AdsManager showInterstitial place:" + name + ", interval:" + std::to_string(info.interval) +
+                      ",current interval:" + std::to_string(now - info.lastShowTime));
+    if (now - info.lastShowTime < info.interval) return false;
+    if (!IsInterstitialAdReady("default")) {
+        TrackBoth("WatchISNotPrepared", false);
+        engine::Log::Info("AdsManager showInterstitial place:" + name + ", ad not ready");
+        return false;
+    }
+    if (now - lastInterstitialTime <= 4999) {
+        engine::Log::Info("AdsManager showInterstitial interval less than 5 seconds");
+        return false;
+    }
+    if (now - lastRewardedTime <= 4999) {
+        engine::Log::Info("AdsManager showInterstitial rewarded video disable interstitial 5 seconds");
+        return false;
+    }
+    info.lastShowTime = now;
+    engine::Log::Info("AdsManager showInterstitial place:" + name + " showed");
+    lastInterstitialTime = now;
+    currentPlace = place;
+    TrackBoth("WatchISSourceStart", true);
+    interstitialFinishAction = std::move(endCallback);
+    enabledInterstitialAd = false;
+    AndroidUtils::Instance()->CallStatic("showInterstitalAd", {std::string("default")});
+    return true;
+}
+
+bool AdsManager::IsInterstitialAdReady(const std::string& placement) {
+    return AndroidUtils::Instance()->CallStaticReturnBool("isInterstitialAdReady", {placement});
+}
+
+bool AdsManager::IsInterstitialDisabled() const { return disableInterstitialTime > Now(); }
+
+void AdsManager::DisableInterstitialWithTime(std::int64_t seconds) { disableInterstitialTime = Now() + seconds * 1000; }
+
+void AdsManager::SetInterstitialShowed(AdsPlace place) { adPlaceMap[place].lastShowTime = Now(); }
+
+bool AdsManager::IsRewardVideoReady() { return AndroidUtils::Instance()->CallStaticReturnBool("isRewardVideoReady"); }
+
+void AdsManager::ShowRewardVideoAd(const std::string& placement) {
+    if (!IsRewardVideoReady()) return;
+    enabledInterstitialAd = false;
+    AndroidUtils::Instance()->CallStatic("showRewardVideoAd", {placement});
+}
+
+void AdsManager::ShowBannerAd(const std::string& placement) {
+    if (IsShowBannerAds(placement)) return;
+    AndroidUtils::Instance()->CallStatic("showBannerAd", {placement});
+}
+
+void AdsManager::RemoveBannerAd(const std::string& placement) {
+    AndroidUtils::Instance()->CallStatic("removeBannerAd", {placement});
+}
+
+bool AdsManager::IsShowBannerAds(const std::string& placement) {
+    return AndroidUtils::Instance()->CallStaticReturnBool("isShowBannerAd", {placement});
+}
+
+bool AdsManager::IsShowNativeAd(const std::string& placement) {
+    return AndroidUtils::Instance()->CallStaticReturnBool("isShowNativeAd", {placement});
+}
+
+void AdsManager::ShowNativeAd(const std::string& placement, int, int) { IsShowNativeAd(placement); }
+void AdsManager::RemoveNativeAd(const std::string& placement) { IsShowNativeAd(placement); }
+
+void AdsManager::PauseAudio() {
+    canResume = false;
+    if (AdsAudio::IsEffectOn()) {
+        canResume = true;
+        AdsAudio::StopAllEffects();
+        AdsAudio::PauseAllMusic();
+    }
+}
+
+void AdsManager::ResumeAudio() {
+    if (canResume) AdsAudio::ResumeAllMusic();
+    canResume = false;
+}
+
+void AdsManager::OnAdStart() { PauseAudio(); }
+
+void AdsManager::OnAdFinished(const std::string& str) {
+    const InterstitialReturnInfo info = NativeCallBack::ParseInterstitial(str);
+    engine::Log::Info("channel :" + info.channelName + " show interstitial ads finished");
+    if (adListener) adListener->OnInterstitialAdEnd(info.channelName);
+    if (interstitialFinishAction) {
+        auto action = std::move(interstitialFinishAction);
+        interstitialFinishAction = nullptr;
+        action();
+    }
+    adPlaceMap[currentPlace].lastShowTime = Now();
+    TrackBoth("WatchISSourceEnd", true);
+    enabledInterstitialAd = true;
+    ResumeAudio();
+}
+
+void AdsManager::OnVideoAdFinished(const std::string& str) {
+    const VideoReturnInfo info = NativeCallBack::ParseVideo(str);
+    if (adListener) adListener->OnRewardedVideoFinished(!info.isSkipped);
+}
+
+void AdsManager::OnShowVideoAdBegin() {
+    engine::Log::Info("AdsManager OnShowVideoAdBegin");
+    if (adListener) {
+        engine::Log::Info("AdsManager OnShowVideoAdBegin 2");
+        adListener->OnShowVideoAdBegin();
+    }
+    PauseAudio();
+}
+
+void AdsManager::OnShowVideoAdEnd() {
+    engine::Log::Info("AdsManager OnShowVideoAdEnd");
+    if (adListener) adListener->OnShowVideoAdEnd();
+    enabledInterstitialAd = true;
+    DisableInterstitialWithTime(10);
+    lastRewardedTime = Now();
+    ResumeAudio();
+}
+
+}  // namespace scrivel

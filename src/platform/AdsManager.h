@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/SceneSingleton.h"
+#include "platform/IAdListener.h"
+
+namespace scrivel {
+
+struct AdPlaceInfo {
+    int interval = 0;            // ms between two interstitials of this placement
+    std::int64_t lastShowTime = 0;  // ms
+};
+
+// Every advertisement goes through here: the interstitial frequency policy, the SDK's ad messages
+// turned into listener calls, and the game's audio paused while an ad covers the screen.
+class AdsManager : public SceneSingleton<AdsManager> {
+public:
+    std::map<AdsPlace, AdPlaceInfo> adPlaceMap;
+    IAdListener* adListener = nullptr;
+    std::int64_t disableInterstitialTime = 0;
+    std::int64_t lastInterstitialTime = 0;
+    std::int64_t lastRewardedTime = 0;
+    AdsPlace currentPlace = AdsPlace::Pass;
+    bool enabledInterstitialAd = true;
+    std::function<void()> interstitialFinishAction;
+    bool canResume = false;
+
+    static std::string GetAdsPlaceName(AdsPlace place);
+    static std::string PlaceEnumName(AdsPlace place);
+
+    void Init(int defaultAdInteval);
+    void SetAdInterval(int interval);
+    void SetAdListener(IAdListener* listener) { adListener = listener; }
+    bool ShowInterstitial(AdsPlace place, std::function<void()> endCallback);
+    bool IsInterstitialAdReady(const std::string& placement);
+    bool IsInterstitialDisabled() const;
+    void DisableInterstitialWithTime(std::int64_t seconds);
+    void EnabledInterstitial(bool e) { enabledInterstitialAd = e; }
+    void SetInterstitialShowed(AdsPlace place);
+    bool IsRewardVideoReady();
+    void ShowRewardVideoAd(const std::string& placement);
+    void ShowBannerAd(const std::string& placement);
+    void RemoveBannerAd(const std::string& placement);
+    bool IsShowBannerAds(const std::string& placement);
+    bool IsShowNativeAd(const std::string& placement);
+    void ShowNativeAd(const std::string& placement, int x, int y);
+    void RemoveNativeAd(const std::string& placement);
+    void PauseAudio();
+    void ResumeAudio();
+
+    void OnAdStart();
+    void OnAdFinished(const std::string& str);
+    void OnVideoAdFinished(const std::string& str);
+    void OnShowVideoAdBegin();
+    void OnShowVideoAdEnd();
+
+private:
+    void TrackBoth(const std::string& event, bool withGame);
+};
+
+}  // namespace scrivel

@@ -1,0 +1,251 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AppTitlesFixture.h"
+#include "app/AppPlayerInfo.h"
+#include "engine/core/Log.h"
+
+namespace test {
+namespace {
+
+using scrivel::AppConstant;
+using scrivel::AppName;
+using scrivel::AppPlayerInfo;
+using scrivel::AppPlayerMan;
+using scrivel::AppsMan;
+
+AppName Title(int v) {
+    return static_cast<AppName>(v);
+}
+
+TEST_F(AppTitlesTest, PrefixTableCoversExactlyTheTitles) {
+    std::set<std::string> seen;
+    for (int v = 0; v < scrivel::kAppCount; ++v) {
+        const std::string prefix = AppsMan::GetAppPrefix(Title(v));
+        EXPECT_FALSE(prefix.empty()) << v;
+        seen.insert(prefix);
+        // The stored record names titles by enumerator; both ways must agree.
+        EXPECT_EQ(scrivel::AppNameFromText(scrivel::AppNameText(Title(v))), Title(v));
+    }
+    EXPECT_EQ(seen.size(), 21u);
+    EXPECT_EQ(AppsMan::GetAppPrefix(AppName::Scrivel), "Scrivel");
+    EXPECT_EQ(AppsMan::GetAppPrefix(AppName::None), "");
+    EXPECT_EQ(AppsMan::GetAppPrefix(Title(21)), "");
+    EXPECT_EQ(AppsMan::GetAppPrefix(Title(-7)), "");
+}
+
+TEST_F(AppTitlesTest, IntervalTable) {
+    AppsMan& apps = *AppsMan::Instance();
+    apps.UpdateAdsInterval();
+    EXPECT_EQ(apps.adsIntervalMap.size(), 19u);
+    EXPECT_EQ(apps.GetAdsInterval(Title(2)), 50);
+    EXPECT_EQ(apps.GetAdsInterval(Title(6)), 50);
+    EXPECT_EQ(apps.GetAdsInterval(AppName::Scrivel), 30);
+    // Titles 9 and 10 have no entry and follow the live default; the others keep their entry
+    // until the table is refreshed.
+    AppConstant::DefaultAdsInterval = 40;
+    EXPECT_EQ(apps.GetAdsInterval(Title(9)), 40);
+    EXPECT_EQ(apps.GetAdsInterval(Title(10)), 40);
+    EXPECT_EQ(apps.GetAdsInterval(AppName::None), 40);
+    EXPECT_EQ(apps.GetAdsInterval(AppName::Scrivel), 30);
+    apps.UpdateAdsInterval();
+    EXPECT_EQ(apps.GetAdsInterval(AppName::Scrivel), 40);
+    EXPECT_EQ(apps.GetAdsDefaultInterval(), 40);
+}
+
+TEST_F(AppTitlesTest, SelectionSetsPrefixesCountsAndTellsTheServices) {
+    AppsMan& apps = *AppsMan::Instance();
+    EXPECT_EQ(AppConstant::GamePrefix, "Inkwell/");
+    apps.UpdateAdsInterval();
+    apps.SelectApp(AppName::Scrivel);
+    EXPECT_EQ(AppConstant::GamePrefix, "Scrivel/");
+    EXPECT_EQ(AppConstant::ScenePrefix, "Scrivel_");
+    EXPECT_EQ(AppConstant::CurrentGameName, "Scrivel");
+    EXPECT_EQ(apps.GetCurrentName(), AppName::Scrivel);
+    EXPECT_EQ(apps.GetCurrentAppPrefix(), "Scrivel");
+    EXPECT_EQ(adIntervals, std::vector<int>{30});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (Event{"Common_EnterGame", {{"name", "Scrivel"}}}));
+
+    apps.SelectApp(AppName::Scrivel);
+    EXPECT_EQ(apps.GetPlayedCount(AppName::Scrivel), 2);
+    EXPECT_EQ(apps.currentPlayCount, 2);
+    EXPECT_EQ(AppPlayerMan::Instance()->player.playCount.at(AppName::Scrivel), 2);
+
+    apps.FlushTrackLog();
+    EXPECT_EQ(events.back(), (Event{"Common_PlayCount", {{"count", "2"}}}));
+    EXPECT_EQ(apps.currentPlayCount, 0);
+    const std::size_t sent = events.size();
+    apps.FlushTrackLog();
+    EXPECT_EQ(events.size(), sent);
+
+    // Leaving every title.
+    apps.SelectApp(AppName::None);
+    EXPECT_EQ(AppConstant::GamePrefix, "");
+    EXPECT_EQ(AppConstant::ScenePrefix, "");
+    EXPECT_EQ(AppConstant::CurrentGameName, "None");
+    EXPECT_EQ(adIntervals.back(), apps.GetAdsInterval(Title(3)));
+    EXPECT_EQ(apps.GetPlayedCount(AppName::None), 0);
+    EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, AppName::Scrivel);
+
+    // A value that is no title changes nothing.
+    engine::LogCapture log;
+    apps.SelectApp(Title(21));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_EQ(apps.GetCurrentName(), AppName::None);
+    EXPECT_EQ(AppConstant::CurrentGameName, "None");
+}
+
+TEST_F(AppTitlesTest, SwitchingTitlesStopsMusicAndSetsAntiAliasing) {
+    AppsMan& apps = *AppsMan::Instance();
+    apps.SelectApp(Title(17));
+    EXPECT_EQ(antiAliasing, std::vector<int>{0});
+    EXPECT_EQ(musicStops, 0);
+    musicPlaying = true;
+    apps.SelectApp(AppName::Scrivel);
+    EXPECT_EQ(antiAliasing, (std::vector<int>{0, 4}));
+    EXPECT_EQ(musicStops, 1);
+    apps.OnAppEntered(Title(17));
+    EXPECT_EQ(antiAliasing.back(), 0);
+    EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, Title(17));
+}
+
+TEST_F(AppTitlesTest, FrameworkRecordIsStoredInItsExactForm) {
+    AppPlayerMan::Instance()->InitData();
+    for (int i = 0; i < 3; ++i) AppsMan::Instance()->SelectApp(AppName::Scrivel);
+    const std::string expected = R"({"playCount":{"Scrivel":3},"latestPlayApp":15})";
+    EXPECT_EQ(Prefs().GetString("app_player_key"), expected);
+
+    // A later start reads it back and writes it out unchanged.
+    RestartEngine();
+    AppPlayerMan::Instance()->InitData();
+    EXPECT_EQ(AppPlayerMan::Instance()->player.playCount, (std::map<AppName, int>{{AppName::Scrivel, 3}}));
+    EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, AppName::Scrivel);
+    AppPlayerMan::Instance()->FlushToStorage();
+    EXPECT_EQ(Prefs().GetString("app_player_key"), expected);
+
+    // Loading happens once.
+    Prefs().SetString("app_player_key", R"({"playCount":{},"latestPlayApp":-1})");
+    AppPlayerMan::Instance()->InitData();
+    EXPECT_EQ(AppPlayerMan::Instance()->player.playCount.at(AppName::Scrivel), 3);
+}
+
+TEST_F(AppTitlesTest, EmptyRecordText) {
+    EXPECT_EQ(AppPlayerInfo::CreateDefault().ToJson(), R"({"playCount":{},"latestPlayApp":-1})");
+    AppPlayerMan::Instance()->InitData();
+    EXPECT_EQ(AppPlayerMan::Instance()->player, AppPlayerInfo::CreateDefault());
+    EXPECT_FALSE(Prefs().HasKey("app_player_key"));  // nothing written until a title is played
+}
+
+TEST_F(AppTitlesTest, DamagedRecordsLoadWhatFitsAndSayWhy) {
+    struct Case {
+        const char* stored;
+        std::map<AppName, int> playCount;
+        AppName latest;
+        int warnings;
+        int errors;
+    };
+    const std::vector<Case> cases = {
+        {"not json at all", {}, AppName::None, 0, 1},
+        {"[1,2,3]", {}, AppName::None, 0, 1},
+        {R"({"playCount":[1],"latestPlayApp":"15"})", {}, AppName::None, 2, 0},
+        {R"({"playCount":{"Nowhere":2,"Scrivel":1.5,"Origamo":4,"Inkwell":-1},"latestPlayApp":99})",
+         {{Title(17), 4}},
+         AppName::None,
+         4,
+         0},
+        {R"({"latestPlayApp":7})", {}, Title(7), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SetUp();
+        Prefs().SetString("app_player_key", c.stored);
+        engine::LogCapture log;
+        AppPlayerMan::Instance()->InitData();
+        EXPECT_EQ(AppPlayerMan::Instance()->player.playCount, c.playCount);
+        EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, c.latest);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warnings);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+        // Playing on from a damaged record works and leaves a sound one.
+        AppsMan::Instance()->SelectApp(AppName::Scrivel);
+        const auto reread = AppPlayerInfo::FromJson(Prefs().GetString("app_player_key"));
+        ASSERT_TRUE(reread.has_value());
+        EXPECT_EQ(reread->latestPlayApp, AppName::Scrivel);
+        EXPECT_EQ(reread->playCount.at(AppName::Scrivel), 1);
+    }
+}
+
+TEST_F(AppTitlesTest, CrossPromotionPick) {
+    AppsMan& apps = *AppsMan::Instance();
+    apps.SeedRandom(7);
+    apps.Init();  // the rows; its request fails quietly in the background
+    ASSERT_EQ(apps.GetAppConfigs().size(), 4u);
+    EXPECT_EQ(apps.GetAppConfigs()[1],
+              scrivel::PromCfg(AppName::Scrivel, "icon_14", "icon_14", "scrivel_title", 9));
+
+    // All unplayed: the highest priority wins every time.
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(apps.GetRandomPromCfg(AppName::None).name, Title(17));
+    // Without it, the three others of equal priority share the draws.
+    std::map<AppName, int> drawn;
+    for (int i = 0; i < 600; ++i) ++drawn[apps.GetRandomPromCfg(Title(17)).name];
+    EXPECT_EQ(drawn.size(), 3u);
+    for (AppName t : {Title(19), AppName::Scrivel, Title(7)}) EXPECT_GT(drawn[t], 120) << static_cast<int>(t);
+
+    // Least played first, before priority.
+    apps.SelectApp(Title(17));
+    apps.SelectApp(Title(19));
+    apps.SelectApp(Title(7));
+    EXPECT_EQ(apps.GetMinPlayCount(AppName::None), 0);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(apps.GetRandomPromCfg(AppName::None).name, AppName::Scrivel);
+    EXPECT_EQ(apps.GetMinPlayCount(AppName::Scrivel), 1);
+
+    // Nothing left to pick is a row of no title, not a crash.
+    apps.promCfgs = {apps.promCfgs[1]};
+    engine::LogCapture log;
+    EXPECT_EQ(apps.GetRandomPromCfg(AppName::Scrivel).name, AppName::None);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    EXPECT_EQ(apps.GetHighPriority({}), 0);
+}
+
+TEST_F(AppTitlesTest, ThisTitlesServicesOnlyWhenItIsSelected) {
+    AppsMan& apps = *AppsMan::Instance();
+    std::vector<std::string> asked;
+    AppsHooks::Get().playerDiamonds = [] { return 120; };
+    AppsHooks::Get().checkAndShowRewardVideo = [&](const std::string& name, std::function<void(bool)> done) {
+        asked.push_back(name);
+        done(true);
+    };
+    std::vector<bool> results;
+    EXPECT_EQ(apps.GetDiamonds(), 0);
+    EXPECT_EQ(apps.GetWatchAdsDiamonds(), 0);
+    apps.CheckAndShowRewardVideo("lack_diamonds", [&](bool ok) { results.push_back(ok); });
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(results, std::vector<bool>{false});  // declined, but answered
+
+    apps.SelectApp(AppName::Scrivel);
+    EXPECT_EQ(apps.GetDiamonds(), 120);
+    EXPECT_EQ(apps.GetWatchAdsDiamonds(), 30);
+    apps.CheckAndShowRewardVideo("lack_diamonds", [&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(asked, std::vector<std::string>{"lack_diamonds"});
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+}
+
+TEST_F(AppTitlesTest, ChineseLanguages) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"ChineseSimplified", true}, {"ChineseTraditional", true}, {"Chinese", true},
+        {"chinese", false},          {"English", false},           {"", false}};
+    for (const auto& [lang, chinese] : cases) {
+        AppsHooks::Get().systemLanguage = [l = lang] { return l; };
+        EXPECT_EQ(AppsMan::Instance()->IsChinese(), chinese) << lang;
+    }
+}
+
+TEST_F(AppTitlesTest, LogAppActionNamesTheTitleWithoutPrefix) {
+    AppsMan::LogAppAction("Common_ClickCross", Title(17));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (Event{"Common_ClickCross", {{"name", "Origamo"}}}));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,186 @@
+// What happens when there is no sound to be had: bad files, devices that do not open.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "AudioTestKit.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+
+using namespace std::chrono_literals;
+using audiotest::WriteTone;
+using engine::AudioBackend;
+using engine::AudioClip;
+using engine::AudioDevice;
+using engine::AudioDeviceOptions;
+using engine::AudioSource;
+using engine::LogCapture;
+using engine::LogLevel;
+
+namespace {
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST(AudioClipLoad, ReadsFormatsAndRefusesBadFilesWithOneError) {
+    const auto dir = audiotest::TestDir();
+    WriteTone(dir / "mono.wav", 0.25, 22050, 1);
+    WriteTone(dir / "stereo.wav", 0.5, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    WriteTone(dir / "loud.wav", 0.1, 44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1.5);
+    WriteTone(dir / "tone.ogg", 0.25, 44100, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    WriteTone(dir / "empty.wav", 0.0);
+    WriteTone(dir / "surround.wav", 0.1, 44100, 3);
+    WriteBytes(dir / "noise.wav", std::string(4096, '\x5a'));
+    {
+        // A real header whose data stops halfway through.
+        std::ifstream in(dir / "mono.wav", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        WriteBytes(dir / "cut.wav", bytes.substr(0, 30));
+    }
+
+    struct Good {
+        const char* file;
+        int channels;
+        int rate;
+        double seconds;
+    };
+    for (const Good& g : {Good{"mono.wav", 1, 22050, 0.25}, Good{"stereo.wav", 2, 48000, 0.5},
+                          Good{"loud.wav", 1, 44100, 0.1}, Good{"tone.ogg", 1, 44100, 0.25}}) {
+        SCOPED_TRACE(g.file);
+        LogCapture cap;
+        auto clip = AudioClip::Load((dir / g.file).string());
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->channels(), g.channels);
+        EXPECT_EQ(clip->sampleRate(), g.rate);
+        EXPECT_NEAR(clip->length(), g.seconds, 1e-3);
+        EXPECT_EQ(clip->buffer(), 0u) << "no device is open";
+        EXPECT_EQ(cap.Count(LogLevel::Error), 0);
+    }
+
+    for (const char* bad : {"missing.wav", "noise.wav", "cut.wav", "empty.wav", "surround.wav"}) {
+        SCOPED_TRACE(bad);
+        LogCapture cap;
+        const auto file = (dir / bad).string();
+        EXPECT_EQ(AudioClip::Load(file), nullptr);
+        EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+        EXPECT_EQ(cap.Count(file), 1);
+    }
+}
+
+TEST(AudioDeviceOpen, ADeviceThatCannotOpenLogsOnceAndEverythingStaysSilent) {
+    const auto dir = audiotest::TestDir();
+    WriteTone(dir / "tone.wav", 0.2);
+    {
+        // Fixes the back end of this process as the wave writer, whatever ran before.
+        AudioDevice first({AudioBackend::Wave, (dir / "first.wav").string(), ""});
+        ASSERT_TRUE(first.IsOpen());
+    }
+    const AudioDeviceOptions cases[] = {
+        {AudioBackend::Wave, (dir / "no-such-folder" / "out.wav").string(), ""},
+        {AudioBackend::Wave, "", ""},
+        {AudioBackend::Wave, (dir / "named.wav").string(), "no such output"},
+        {AudioBackend::Null, "", ""},  // another back end than the process already uses
+    };
+    for (const AudioDeviceOptions& options : cases) {
+        SCOPED_TRACE(options.waveFile + " / " + options.deviceName + " / " +
+                     std::string(engine::AudioBackendName(options.backend)));
+        LogCapture cap;
+        AudioDevice device(options);
+        EXPECT_FALSE(device.IsOpen());
+        EXPECT_EQ(AudioDevice::Current(), nullptr);
+
+        auto clip = AudioClip::Load((dir / "tone.wav").string());
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->buffer(), 0u);
+        AudioSource source;
+        source.SetClip(clip);
+        source.SetLoop(true);
+        source.Play();
+        EXPECT_FALSE(source.IsPlaying());
+        source.Pause();
+        source.Resume();
+        source.Stop();
+        EXPECT_FALSE(device.PlayOneShot(clip));
+        EXPECT_EQ(device.OneShotsPlaying(), 0);
+        EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+        EXPECT_EQ(cap.Count("without sound"), 1);
+    }
+}
+
+TEST(AudioDeviceOpen, OnlyOneDeviceIsOpenAtATime) {
+    const auto dir = audiotest::TestDir();
+    AudioDevice first({AudioBackend::Wave, (dir / "first.wav").string(), ""});
+    ASSERT_TRUE(first.IsOpen());
+    LogCapture cap;
+    {
+        AudioDevice second({AudioBackend::Wave, (dir / "second.wav").string(), ""});
+        EXPECT_FALSE(second.IsOpen());
+    }
+    EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+    EXPECT_EQ(AudioDevice::Current(), &first);
+    EXPECT_NE(AudioDevice::CurrentGeneration(), 0u);
+}
+
+TEST(AudioDeviceOpen, SourcesAndClipsOutliveTheirDevice) {
+    const auto dir = audiotest::TestDir();
+    WriteTone(dir / "tone.wav", 1.0);
+    std::shared_ptr<AudioClip> clip;
+    AudioSource source;
+    {
+        AudioDevice device({AudioBackend::Wave, (dir / "a.wav").string(), ""});
+        ASSERT_TRUE(device.IsOpen());
+        clip = AudioClip::Load((dir / "tone.wav").string());
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NE(clip->buffer(), 0u);
+        source.SetClip(clip);
+        source.Play();
+        EXPECT_TRUE(source.IsPlaying());
+    }
+    // The device took its voices and buffers with it; the objects only go quiet.
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(clip->buffer(), 0u);
+    source.Play();
+    EXPECT_FALSE(source.IsPlaying());
+
+    AudioDevice next({AudioBackend::Wave, (dir / "b.wav").string(), ""});
+    ASSERT_TRUE(next.IsOpen());
+    auto fresh = AudioClip::Load((dir / "tone.wav").string());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(clip->buffer(), 0u) << "an old buffer name must never reach the new device";
+    source.Play();
+    EXPECT_FALSE(source.IsPlaying());
+    source.SetClip(fresh);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    clip.reset();  // must not delete the new device's buffer of the same name
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+}
+
+// OpenAL Soft picks its back end once per process, so this one runs in a process of its own.
+TEST(AudioDeviceNull, PlaysInTimeWithoutOutput) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto dir = audiotest::TestDir();
+    WriteTone(dir / "tone.wav", 0.2);
+    EXPECT_EXIT(
+        {
+            AudioDevice device({AudioBackend::Null, "", ""});
+            auto clip = AudioClip::Load((dir / "tone.wav").string());
+            AudioSource source;
+            source.SetClip(clip);
+            source.Play();
+            const bool started = device.IsOpen() && source.IsPlaying();
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool ended = audiotest::WaitUntil([&] { return !source.IsPlaying(); }, 3s);
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            std::filesystem::remove_all(dir.parent_path());  // this process's own folder
+            std::exit(started && ended && took > 0.1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "../support/TestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FieldBinder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+
+using namespace engine;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+class Fields : public Component {
+public:
+    float speed = 1;
+    int count = 0;
+    bool flag = false;
+    std::string text;
+    glm::vec3 offset{0};
+    Color tint{1};
+    std::vector<int> steps;
+    Ref<GameObject> target;
+    Ref<Fields> peer;
+    std::vector<Ref<GameObject>> list;
+    bool awokeWithRefs = false;
+    void BindFields(FieldBinder& b) override {
+        b.Field("speed", speed);
+        b.Field("count", count);
+        b.Field("flag", flag);
+        b.Field("text", text);
+        b.Field("offset", offset);
+        b.Field("tint", tint);
+        b.Field("steps", steps);
+        b.Field("target", target);
+        b.Field("peer", peer);
+        b.Field("list", list);
+    }
+    void Awake() override { awokeWithRefs = static_cast<bool>(target) || !peer; }
+};
+
+class Prefabs : public ::testing::Test {
+protected:
+    void SetUp() override { fx.engine().registry().Register<Fields>("Fields"); }
+    GameObject* Build(const char* text) {
+        return Prefab::InstantiateJson(std::make_shared<const Json>(Json::parse(text)), "test.json");
+    }
+    testing_support::EngineFixture fx;
+};
+
+TEST_F(Prefabs, BindsEveryFieldKindAndReferencesInsideThePrefab) {
+    GameObject* root =
+        Build(R"({"name":"Root","tag":"Wall","transform":{"position":[1,2,3],"rotation":[0,90,0]},
+      "components":[{"type":"Fields","speed":2.5,"count":7,"flag":true,"text":"hi","offset":[1,0,-1],
+                     "tint":"#FF800080","steps":[1,2,3],"target":"Body/Head","peer":"Body","list":["","Body"]}],
+      "children":[{"name":"Body","components":[{"type":"Fields"}],"children":[{"name":"Head"}]}]})");
+    ASSERT_NE(root, nullptr);
+    auto* f = root->GetComponent<Fields>();
+    EXPECT_EQ(root->tag(), "Wall");
+    EXPECT_FLOAT_EQ(f->speed, 2.5f);
+    EXPECT_EQ(f->count, 7);
+    EXPECT_TRUE(f->flag);
+    EXPECT_EQ(f->text, "hi");
+    EXPECT_EQ(f->offset, glm::vec3(1, 0, -1));
+    EXPECT_NEAR(f->tint.g, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(f->steps, (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(f->target);
+    EXPECT_EQ(f->target->name(), "Head");
+    ASSERT_TRUE(f->peer);
+    EXPECT_EQ(&f->peer->gameObject(), &root->transform().GetChild(0)->gameObject());
+    ASSERT_EQ(f->list.size(), 2u);
+    EXPECT_EQ(f->list[0].get(), root);
+    EXPECT_TRUE(f->awokeWithRefs) << "references are set before Awake";
+    EXPECT_NEAR(root->transform().eulerAngles().y, 90.0f, 1e-3f);
+}
+
+TEST_F(Prefabs, MalformedInputNamesThePlaceAndCreatesNothing) {
+    struct Case {
+        const char* json;
+        const char* where;
+    } cases[] = {
+        {R"({"name":"R","components":[{"type":"Nope"}]})", "/components/0: unknown component type \"Nope\""},
+        {R"({"name":"R","components":[{"type":"Fields","speed":"fast"}]})",
+         "/components/0(Fields)/speed: number expected"},
+        {R"({"name":"R","children":[{"name":"C","components":[{"type":"Fields","target":"Missing"}]}]})",
+         "no object at path \"Missing\""},
+        {R"({"name":"R","transform":{"position":[1,2]}})", "/transform/position: 3 numbers expected"},
+        {R"({"name":"R","children":[5]})", "/children/0: object expected"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        const std::size_t before = fx.engine().world().ObjectCount();
+        EXPECT_EQ(Build(c.json), nullptr) << c.json;
+        EXPECT_EQ(fx.engine().world().ObjectCount(), before) << "nothing left behind: " << c.json;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.json;
+        EXPECT_EQ(log.Count("prefab test.json: "), 1) << "error names the file";
+        EXPECT_EQ(log.Count(c.where), 1) << "error names the place: " << c.json;
+    }
+}
+
+TEST_F(Prefabs, MissingResourcesAndScenesAreErrorsNotCrashes) {
+    LogCapture log;
+    EXPECT_EQ(Prefab::Instantiate("Scrivel/Prefabs/DoesNotExist"), nullptr);
+    EXPECT_FALSE(fx.engine().scenes().LoadScene("NoSuchScene"));
+    EXPECT_EQ(Prefab::Instantiate("../../etc/passwd"), nullptr) << "paths stay inside the resource folder";
+    EXPECT_GE(log.Count(LogLevel::Error), 3);
+}
+
+TEST_F(Prefabs, CloneRebuildsFromTheTemplateNode) {
+    GameObject* root =
+        Build(R"({"name":"Cell","components":[{"type":"Fields","count":3}],"children":[{"name":"Icon"}]})");
+    ASSERT_NE(root, nullptr);
+    root->SetActive(false);
+    GameObject* copy = Prefab::Clone(*root, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<Fields>()->count, 3);
+    EXPECT_NE(copy->transform().Find("Icon"), nullptr);
+    EXPECT_FALSE(copy->activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../support/TestSupport.h"
+#include "app/AppConstant.h"
+#include "app/GameComponents.h"
+#include "app/GamePrepare.h"
+#include "engine/core/Log.h"
+#include "platform/AdsManager.h"
+#include "platform/AnalyseManager.h"
+#include "platform/DesktopSdk.h"
+#include "platform/NativeCallBack.h"
+#include "platform/SdkSystem.h"
+#include "util/GameClock.h"
+#include "util/Utils.h"
+
+using namespace scrivel;
+
+namespace {
+
+struct RecordingListener : IAdListener {
+    std::vector<std::string> calls;
+    void OnRewardedVideoFinished(bool r) override { calls.push_back(r ? "rewarded" : "not-rewarded"); }
+    void OnInterstitialAdEnd(const std::string& c) override { calls.push_back("interstitial-end:" + c); }
+    void OnShowVideoAdBegin() override { calls.push_back("video-begin"); }
+    void OnShowVideoAdEnd() override { calls.push_back("video-end"); }
+};
+
+engine::Settings SdkSettings(const std::string& policy, const std::string& logFile = "") {
+    engine::Settings s;
+    s.Set("sdk.videoPolicy", policy);
+    s.Set("sdk.videoSeconds", 0.5);
+    s.Set("sdk.interstitialSeconds", 0.3);
+    s.Set("sdk.skipAfterSeconds", 0.2);
+    s.Set("sdk.remoteConfigDelay", 0.1);
+    s.Set("sdk.remoteConfig", {{"upgrade_data", "b"}});
+    if (!logFile.empty()) s.Set("sdk.log", logFile);
+    return s;
+}
+
+class Platform : public ::testing::Test {
+protected:
+    explicit Platform(const std::string& policy = "watch") : fx(SdkSettings(policy, LogPath())) {}
+    void SetUp() override {
+        RegisterAllComponents(fx.engine().registry());
+        sdk = &static_cast<DesktopSdk&>(
+            fx.engine().AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(fx.engine().settings())).sdk());
+        auto* go = fx.engine().world().CreateGameObject("NativeCallBack");
+        go->AddComponent<NativeCallBack>();
+        AppConstant::ScenePrefix = "Scrivel_";
+        AppConstant::CurrentGameName = "Scrivel";
+        AdsManager::Instance()->SetAdListener(&listener);
+        AdsManager::Instance()->Init(30);
+    }
+    void TearDown() override {
+        AdsManager::Instance()->SetAdListener(nullptr);
+        GameClock::Reset();
+    }
+    static std::string LogPath() {
+        static testing_support::TempDir dir;
+        return (dir.path() / "sdk.jsonl").string();
+    }
+    void Seconds(float s) { fx.Frames(static_cast<int>(s * 60.0f) + 1); }
+
+    testing_support::EngineFixture fx;
+    DesktopSdk* sdk = nullptr;
+    RecordingListener listener;
+};
+
+TEST_F(Platform, TrackEventPrefixesAndWritesCompactJsonInOrder) {
+    engine::LogCapture log;
+    AnalyseManager::Instance()->TrackEvent("Wheel", EventParams{});
+    AnalyseManager::Instance()->TrackEvent("LevelFail", {{"level", "3"}, {"level-3", "45"}});
+    AnalyseManager::Instance()->TrackEvent("Common_EnterGame", {{"name", "Scrivel"}}, true);
+    EXPECT_EQ(log.Count("trackEvent:Scrivel_Wheel,param:{}"), 1);
+    EXPECT_EQ(log.Count(R"(trackEvent:Scrivel_LevelFail,param:{"level":"3","level-3":"45"})"), 1);
+    EXPECT_EQ(log.Count(R"(trackEvent:Common_EnterGame,param:{"name":"Scrivel"})"), 1);
+    ASSERT_EQ(sdk->CountCalls("trackEvent"), 3);
+    EXPECT_EQ(std::get<std::string>(sdk->calls().back().args[0]), "Common_EnterGame");
+}
+
+TEST_F(Platform, InterstitialShowsOverAnOverlayAndReportsItsEnd) {
+    engine::LogCapture log;
+    GameClock::Advance(std::chrono::seconds(31));  // past the 30 s placement timer
+    bool ended = false;
+    ASSERT_TRUE(AdsManager::Instance()->ShowInterstitial(AdsPlace::Refresh, [&] { ended = true; }));
+    EXPECT_EQ(log.Count("AdsManager showInterstitial place:Pass showed"), 1);
+    EXPECT_EQ(log.Count(R"(trackEvent:Scrivel_WatchISSourceStart,param:{"name":"pass","game":"Scrivel"})"),
+              1);
+    EXPECT_EQ(log.Count(R"(trackEvent:WatchISSourceStart,param:{"name":"pass","game":"Scrivel"})"), 1);
+    EXPECT_EQ(sdk->overlay().kind, DesktopSdk::OverlayKind::Interstitial);
+    EXPECT_FALSE(AdsManager::Instance()->ShowInterstitial(AdsPlace::Pass, nullptr)) << "one at a time";
+    Seconds(0.5f);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"interstitial-end:desktop"}));
+    EXPECT_TRUE(AdsManager::Instance()->enabledInterstitialAd);
+}
+
+TEST_F(Platform, InterstitialPolicyTimings) {
+    AdsManager& ads = *AdsManager::Instance();
+    struct Case {
+        std::int64_t sinceLastShow, sinceInterstitial, sinceRewarded;
+        bool shown;
+    } cases[] = {
+        {30000, 10000, 10000, true},  // elapsed equal to the interval passes
+        {29999, 10000, 10000, false}, {40000, 4999, 10000, false}, {40000, 5000, 10000, true},
+        {40000, 10000, 4999, false},  {40000, 10000, 5000, true},
+    };
+    for (const auto& c : cases) {
+        const std::int64_t now = Utils::GetCurrentTime();
+        ads.enabledInterstitialAd = true;
+        ads.disableInterstitialTime = 0;
+        ads.adPlaceMap[AdsPlace::Pass].lastShowTime = now - c.sinceLastShow;
+        ads.lastInterstitialTime = now - c.sinceInterstitial;
+        ads.lastRewardedTime = now - c.sinceRewarded;
+        EXPECT_EQ(ads.ShowInterstitial(AdsPlace::Home, nullptr), c.shown)
+            << c.sinceLastShow << "/" << c.sinceInterstitial << "/" << c.sinceRewarded;
+        Seconds(0.5f);  // let a shown one finish
+    }
+}
+
+TEST_F(Platform, RewardedVideoWatchedToTheEndBlocksInterstitialsForTenSeconds) {
+    AdsManager& ads = *AdsManager::Instance();
+    ASSERT_TRUE(ads.IsRewardVideoReady());
+    ads.ShowRewardVideoAd("double");
+    Seconds(1.0f);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"video-begin", "rewarded", "video-end"}));
+    EXPECT_TRUE(ads.IsInterstitialDisabled());
+    GameClock::Advance(std::chrono::milliseconds(9999));
+    EXPECT_TRUE(ads.IsInterstitialDisabled());
+    GameClock::Advance(std::chrono::milliseconds(2));
+    EXPECT_FALSE(ads.IsInterstitialDisabled());
+}
+
+class SkippingPlatform : public Platform {
+protected:
+    SkippingPlatform() : Platform("skip") {}
+};
+
+TEST_F(SkippingPlatform, SkippedVideoIsNotRewarded) {
+    AdsManager::Instance()->ShowRewardVideoAd("double");
+    Seconds(1.0f);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"video-begin", "not-rewarded", "video-end"}));
+}
+
+class NoFillPlatform : public Platform {
+protected:
+    NoFillPlatform() : Platform("nofill") {}
+};
+
+TEST_F(NoFillPlatform, NoFillMeansNotReadyAndNothingShown) {
+    EXPECT_FALSE(AdsManager::Instance()->IsRewardVideoReady());
+    AdsManager::Instance()->ShowRewardVideoAd("double");
+    Seconds(1.0f);
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(sdk->CountCalls("showRewardVideoAd"), 0);
+}
+
+TEST_F(Platform, MalformedMessagesWarnOnceAndUseDefaults) {
+    struct Case {
+        const char* text;
+        bool warns;
+    } cases[] = {{"not json", true}, {"[1,2]", true}, {"{}", false}, {R"({"isSkipped":"yes"})", false}};
+    for (const auto& c : cases) {
+        engine::LogCapture log;
+        EXPECT_FALSE(NativeCallBack::ParseVideo(c.text).isSkipped) << c.text;
+        EXPECT_EQ(NativeCallBack::ParseInterstitial(c.text).channelName, "") << c.text;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warns ? 2 : 0) << c.text;
+    }
+    EXPECT_TRUE(NativeCallBack::ParseVideo(R"({"isSkipped":true})").isSkipped);
+}
+
+TEST_F(Platform, BannersRemoteConfigDeviceAndTheSdkLog) {
+    AdsManager& ads = *AdsManager::Instance();
+    ads.ShowBannerAd("bottom");
+    ads.ShowBannerAd("bottom");
+    EXPECT_EQ(sdk->CountCalls("showBannerAd"), 1) << "a shown banner is not asked for again";
+    EXPECT_TRUE(ads.IsShowBannerAds("bottom"));
+    ads.RemoveBannerAd("bottom");
+    EXPECT_FALSE(ads.IsShowBannerAds("bottom"));
+    EXPECT_EQ(sdk->CallStaticReturnStr("getRemoteConfig", {std::string("upgrade_data")}), "")
+        << "not ready yet";
+    Seconds(0.2f);
+    EXPECT_EQ(sdk->CallStaticReturnInt("isRemoteConfigReady", {}), 1);
+    EXPECT_EQ(sdk->CallStaticReturnStr("getRemoteConfig", {std::string("upgrade_data")}), "b");
+    EXPECT_EQ(sdk->CallStaticReturnStr("getVersion", {}), SCRIVEL_VERSION);
+    std::ifstream in(LogPath());
+    std::string line;
+    int calls = 0, messages = 0;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line);
+        ASSERT_TRUE(j.contains("t"));
+        if (j["type"] == "call") ++calls;
+        if (j["type"] == "message") ++messages;
+    }
+    EXPECT_GT(calls, 5);
+    EXPECT_GE(messages, 1) << "onRemoteConfigReceived";
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "engine/prefs/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "PrefsTestSupport.h"
+#include "engine/core/Log.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Prefs;
+using prefs_test::RunInChild;
+using prefs_test::TempDir;
+
+namespace {
+
+std::string PlayerRecord(int level) {
+    std::string text = "{\"level\":" + std::to_string(level) + ",\"diamonds\":1250,\"skins\":[";
+    for (int i = 1; i <= 60; ++i) text += std::to_string(i) + (i < 60 ? "," : "");
+    text += "],\"trial\":{\"12\":1700000000000,\"31\":1700003600000},\"group\":\"B\",\"note\":\"";
+    while (text.size() < 3000) text += "铅笔 pencil ";
+    return text + "\"}";
+}
+
+// Runs raw SQL against a store file, the way another tool (or a damaged write) would.
+void RawExec(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(prefs.Open(file)); }
+
+    void Reopen() {
+        prefs.Close();
+        ASSERT_TRUE(prefs.Open(file));
+    }
+
+    TempDir dir;
+    std::string file = dir.File("prefs.db");
+    Prefs prefs;
+};
+
+TEST_F(PrefsTest, StringsAndIntsRoundTripAcrossReopen) {
+    using namespace std::string_literals;
+    const std::vector<std::pair<std::string, std::string>> strings = {
+        {"scrivel_player_key", PlayerRecord(7)}, {"empty", ""},
+        {"chinese", "第3天 恭喜获得"},           {"embedded nul", "a\0b\0"s},
+        {"quote's", "'); DROP TABLE prefs; --"}, {"", "the empty key is a key"},
+    };
+    const std::vector<std::pair<std::string, int32_t>> ints = {
+        {"effect_on", 1},
+        {"music_on", 0},
+        {"negative", -42},
+        {"min", std::numeric_limits<int32_t>::min()},
+        {"max", std::numeric_limits<int32_t>::max()},
+    };
+    for (const auto& [key, value] : strings) ASSERT_TRUE(prefs.SetString(key, value)) << key;
+    for (const auto& [key, value] : ints) ASSERT_TRUE(prefs.SetInt(key, value)) << key;
+    // A default-constructed view must store an empty text, not fail on a NULL.
+    ASSERT_TRUE(prefs.SetString("null view", std::string_view()));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "same connection" : "after reopen");
+        for (const auto& [key, value] : strings) EXPECT_EQ(prefs.GetString(key, "def"), value) << key;
+        for (const auto& [key, value] : ints) EXPECT_EQ(prefs.GetInt(key, 99), value) << key;
+        EXPECT_TRUE(prefs.HasKey("null view"));
+        EXPECT_EQ(prefs.GetString("null view", "def"), "");
+        Reopen();
+    }
+}
+
+TEST_F(PrefsTest, OverwriteReplacesValueAndType) {
+    ASSERT_TRUE(prefs.SetString("k", PlayerRecord(1)));
+    ASSERT_TRUE(prefs.SetString("k", PlayerRecord(2)));
+    EXPECT_EQ(prefs.GetString("k"), PlayerRecord(2));
+    ASSERT_TRUE(prefs.SetInt("k", 5));
+    EXPECT_EQ(prefs.GetInt("k"), 5);
+    ASSERT_TRUE(prefs.SetString("k", "text"));
+    EXPECT_EQ(prefs.GetString("k"), "text");
+}
+
+TEST_F(PrefsTest, WrongTypeOrAbsentKeyGivesDefault) {
+    ASSERT_TRUE(prefs.SetString("text", "12"));
+    ASSERT_TRUE(prefs.SetInt("number", 12));
+    LogCapture cap;
+    EXPECT_EQ(prefs.GetInt("text", -7), -7);
+    EXPECT_EQ(cap.Count("'text' holds a string, read as an int"), 1);
+    EXPECT_EQ(prefs.GetString("number", "def"), "def");
+    EXPECT_EQ(cap.Count("'number' holds an int, read as a string"), 1);
+    // The values themselves are untouched by the wrong reads.
+    EXPECT_EQ(prefs.GetString("text"), "12");
+    EXPECT_EQ(prefs.GetInt("number"), 12);
+
+    cap.Clear();
+    EXPECT_EQ(prefs.GetInt("absent", 3), 3);
+    EXPECT_EQ(prefs.GetString("absent", "def"), "def");
+    EXPECT_FALSE(prefs.HasKey("absent"));
+    EXPECT_TRUE(cap.Lines().empty());
+}
+
+TEST_F(PrefsTest, ValuesWrittenByOthersOutsideTheTypesGiveDefault) {
+    prefs.Close();
+    RawExec(file, "INSERT INTO prefs VALUES ('big', 4294967296), ('real', 1.5), ('blob', x'00ff')");
+    ASSERT_TRUE(prefs.Open(file));
+    LogCapture cap;
+    EXPECT_EQ(prefs.GetInt("big", 1), 1);
+    EXPECT_EQ(prefs.GetInt("real", 1), 1);
+    EXPECT_EQ(prefs.GetString("blob", "def"), "def");
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 3);
+}
+
+TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
+    ASSERT_TRUE(prefs.SetString("scrivel_player_key", PlayerRecord(3)));
+    ASSERT_TRUE(prefs.SetString("app_player_key", "{}"));
+    ASSERT_TRUE(prefs.SetInt("vibrate_on", 0));
+
+    ASSERT_TRUE(prefs.DeleteKey("app_player_key"));
+    ASSERT_TRUE(prefs.DeleteKey("app_player_key"));  // already gone: still fine
+    EXPECT_FALSE(prefs.HasKey("app_player_key"));
+    EXPECT_TRUE(prefs.HasKey("scrivel_player_key"));
+
+    ASSERT_TRUE(prefs.DeleteAll());
+    Reopen();
+    for (const char* key : {"scrivel_player_key", "app_player_key", "vibrate_on"})
+        EXPECT_FALSE(prefs.HasKey(key));
+    EXPECT_EQ(prefs.GetInt("vibrate_on", 1), 1);
+    // The store is usable after clearing.
+    ASSERT_TRUE(prefs.SetInt("vibrate_on", 0));
+    EXPECT_EQ(prefs.GetInt("vibrate_on", 1), 0);
+}
+
+TEST_F(PrefsTest, WritesSurviveWithoutCloseOrFlush) {
+    ASSERT_TRUE(prefs.SetString("scrivel_player_key", PlayerRecord(9)));
+    // A second connection sees the committed write while the first is still open, and the file
+    // reads back after the first connection is gone without a checkpoint.
+    Prefs other;
+    ASSERT_TRUE(other.Open(file));
+    EXPECT_EQ(other.GetString("scrivel_player_key"), PlayerRecord(9));
+    ASSERT_TRUE(prefs.Flush());
+    other.Close();
+    prefs.Close();
+    ASSERT_TRUE(prefs.Open(file));
+    EXPECT_EQ(prefs.GetString("scrivel_player_key"), PlayerRecord(9));
+}
+
+TEST(PrefsClosed, OperationsFailSoftly) {
+    Prefs prefs;
+    LogCapture cap;
+    EXPECT_FALSE(prefs.IsOpen());
+    EXPECT_EQ(prefs.GetString("k", "def"), "def");
+    EXPECT_EQ(prefs.GetInt("k", 4), 4);
+    EXPECT_FALSE(prefs.HasKey("k"));
+    EXPECT_FALSE(prefs.SetString("k", "v"));
+    EXPECT_FALSE(prefs.SetInt("k", 1));
+    EXPECT_FALSE(prefs.DeleteKey("k"));
+    EXPECT_FALSE(prefs.DeleteAll());
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_EQ(cap.Count("the store is not open"), 8);
+    prefs.Close();  // closing a closed store is harmless
+}
+
+// Each case prepares a path where no store can be opened; Open must say so and leave the file
+// as it was.
+struct BadPath {
+    const char* name;
+    std::function<std::string(const TempDir&)> prepare;  // returns the path to open
+    const char* expect;                                  // part of the error line
+};
+
+TEST(PrefsBadPath, OpenFailsWithClearError) {
+    const std::vector<BadPath> cases = {
+        {"text file",
+         [](const TempDir& d) {
+             prefs_test::WriteFile(d.File("prefs.db"), "just some notes, not a database\n");
+             return d.File("prefs.db");
+         },
+         "not a preference database"},
+        {"path is a folder",
+         [](const TempDir& d) {
+             std::filesystem::create_directory(d.File("prefs.db"));
+             return d.File("prefs.db");
+         },
+         "is a folder"},
+        {"parent is a file",
+         [](const TempDir& d) {
+             prefs_test::WriteFile(d.File("notes"), "x");
+             return d.File("notes") + "/prefs.db";
+         },
+         "cannot"},
+        {"another table layout",
+         [](const TempDir& d) {
+             RawExec(d.File("prefs.db"), "CREATE TABLE prefs (name TEXT, data TEXT)");
+             return d.File("prefs.db");
+         },
+         "another layout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = c.prepare(dir);
+        const std::string before = prefs_test::ReadFile(file);
+        Prefs prefs;
+        LogCapture cap;
+        EXPECT_FALSE(prefs.Open(file));
+        EXPECT_FALSE(prefs.IsOpen());
+        EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+        EXPECT_EQ(cap.Count(c.expect), 1);
+        EXPECT_EQ(cap.Count(file), 1);
+        EXPECT_EQ(prefs_test::ReadFile(file), before);
+        EXPECT_FALSE(prefs.SetInt("k", 1));
+    }
+}
+
+// Root writes into read-only folders, so the child gives up its rights first.
+void DropRootInChild() {
+    if (geteuid() != 0) return;
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+}
+
+TEST(PrefsBadPath, UnwritableFolder) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    const fs::path ro = dir.path() / "ro";
+    fs::create_directory(ro);
+    // One folder holds no file yet, the other an existing store (which still needs its side
+    // files next to it).
+    {
+        Prefs seed;
+        ASSERT_TRUE(seed.Open((ro / "existing.db").string()));
+        ASSERT_TRUE(seed.SetInt("k", 1));
+    }
+    fs::permissions(ro / "existing.db", fs::perms::all);
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                            fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+    for (const char* name : {"new.db", "existing.db"}) {
+        SCOPED_TRACE(name);
+        const std::string file = (ro / name).string();
+        const int code = RunInChild([&] {
+            DropRootInChild();
+            engine::Log::SetEcho(false);
+            Prefs prefs;
+            LogCapture cap;
+            if (prefs.Open(file)) return 1;
+            if (cap.Count(LogLevel::Error) != 1 || cap.Count(file) != 1) return 2;
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << "1: opened anyway, 2: no clear error line, 90: could not drop root";
+    }
+}
+
+TEST(PrefsBadPath, ReadOnlyFileIsRefused) {
+    TempDir dir;
+    // The folder stays writable for everyone; only the file is not.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    const std::string file = dir.File("prefs.db");
+    {
+        Prefs seed;
+        ASSERT_TRUE(seed.Open(file));
+        ASSERT_TRUE(seed.SetInt("k", 1));
+    }
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+    const int code = RunInChild([&] {
+        DropRootInChild();
+        engine::Log::SetEcho(false);
+        Prefs prefs;
+        LogCapture cap;
+        if (prefs.Open(file)) return 1;
+        return cap.Count("read-only") == 1 ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << "1: opened anyway, 2: no clear error line";
+}
+
+// A full disk, made by a file-size limit in a child: the write that does not fit reports false
+// with an error, the earlier value stays whole, and the store keeps working for writes that fit.
+TEST(PrefsDiskFull, FailedWriteKeepsOldValueAndStoreUsable) {
+    TempDir dir;
+    const std::string file = dir.File("prefs.db");
+    const int code = RunInChild([&] {
+        engine::Log::SetEcho(false);
+        std::signal(SIGXFSZ, SIG_IGN);
+        Prefs prefs;
+        if (!prefs.Open(file) || !prefs.SetString("scrivel_player_key", PlayerRecord(1))) return 10;
+        const rlimit limit{256 * 1024, 256 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 11;
+        LogCapture cap;
+        if (prefs.SetString("scrivel_player_key", std::string(1024 * 1024, 'x'))) return 1;
+        if (cap.Count(LogLevel::Error) < 1 || cap.Count("scrivel_player_key") < 1) return 2;
+        if (prefs.GetString("scrivel_player_key") != PlayerRecord(1)) return 3;
+        if (!prefs.SetString("scrivel_player_key", PlayerRecord(2))) return 4;
+        return 0;
+    });
+    ASSERT_EQ(code, 0) << "1: oversized write reported success, 2: no error line, 3: old value lost, "
+                          "4: store unusable after the failure";
+    Prefs prefs;
+    ASSERT_TRUE(prefs.Open(file));
+    EXPECT_EQ(prefs.GetString("scrivel_player_key"), PlayerRecord(2));
+}
+
+}  // namespace

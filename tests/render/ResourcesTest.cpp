@@ -1,0 +1,175 @@
+// Text, materials, atlases, sprite batching and draw batching, without GL.
+#include <gtest/gtest.h>
+
+#include <glm/ext/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshGen.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/Utf8.h"
+
+namespace {
+
+using namespace engine;
+
+TEST(Text, Utf8DecodesAndReplacesBadBytes) {
+    struct Case {
+        std::string in;
+        std::vector<std::uint32_t> out;
+    };
+    const Case cases[] = {
+        {"X1", {'X', '1'}},
+        {"级", {0x7EA7}},
+        {"更多奖励", {0x66F4, 0x591A, 0x5956, 0x52B1}},
+        {"\xF0\x9F\x98\x80", {0x1F600}},
+        {"a\xFFz", {'a', 0xFFFD, 'z'}},
+        {"\xE7\xBA", {0xFFFD, 0xFFFD}},  // cut short
+        {"\xC0\xAF", {0xFFFD}},          // overlong
+        {"\xED\xA0\x80", {0xFFFD}},      // surrogate
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8::Decode(c.in), c.out) << c.in;
+}
+
+TEST(Text, CjkFontLaysOutAlignsAndWraps) {
+    auto font = Font::Load(Font::kDefaultPath);
+    if (!font || !font->HasGlyph(0x7EA7)) GTEST_SKIP() << "fonts-droid-fallback is not installed";
+    TextLayout::Options o;
+    o.size = 40;
+    o.anchor = TextAnchor::MiddleRight;
+    o.wrap = false;
+    const glm::vec4 rect{100, 100, 300, 80};
+    const auto l = TextLayout::Build(*font, "第 12 级", o, rect);
+    ASSERT_EQ(l.quads.size(), 4u);  // the space has no bitmap
+    float right = 0, bottom = 1e9f, top = -1e9f;
+    for (const auto& q : l.quads) {
+        right = std::max(right, q.rect.x + q.rect.z);
+        bottom = std::min(bottom, q.rect.y);
+        top = std::max(top, q.rect.y + q.rect.w);
+    }
+    EXPECT_NEAR(right, 400, 4.0f);
+    EXPECT_NEAR((bottom + top) * 0.5f, 140, 8.0f);
+    // Wrapping: Latin at spaces, Chinese between any two characters.
+    o.wrap = true;
+    o.anchor = TextAnchor::UpperLeft;
+    EXPECT_EQ(TextLayout::Build(*font, "one two three four", o, {0, 0, 150, 400}).lineCount, 3);
+    EXPECT_EQ(TextLayout::Build(*font, "更多奖励更高长度更少磨损", o, {0, 0, 170, 400}).lineCount, 3);
+    EXPECT_EQ(TextLayout::Build(*font, "a\nb", o, {0, 0, 500, 400}).lineCount, 2);
+}
+
+TEST(Text, MissingFontFallsBackToLatinWithAClearError) {
+    LogCapture cap;
+    auto font = Font::Load("/nonexistent/font.ttf");
+    EXPECT_EQ(cap.Count("fonts-droid-fallback"), 1);
+    if (!font) GTEST_SKIP() << "no Latin fallback font either";
+    EXPECT_TRUE(font->HasGlyph('A'));
+    TextLayout::Options o;
+    EXPECT_FALSE(TextLayout::Build(*font, "Level 3", o, {0, 0, 400, 100}).quads.empty());
+}
+
+TEST(Resources, MaterialsParseAndFallBackOnBadFields) {
+    LogCapture cap;
+    auto m = Material::FromJson(
+        nlohmann::json::parse(
+            R"({"shader": "unlit", "color": [255, 128, 0], "tipColor": [0.1, 0.1, 0.1, 1]})"),
+        "a");
+    EXPECT_FALSE(m->lit);
+    EXPECT_NEAR(m->color.g, 128.0f / 255.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(m->color.a, 1.0f);
+    EXPECT_FLOAT_EQ(m->tipColor.r, 0.1f);
+    EXPECT_FALSE(m->transparent());
+    auto bad = Material::FromJson(
+        nlohmann::json::parse(R"({"shader": "toon", "color": "red", "woodColor": [1]})"), "b");
+    EXPECT_TRUE(bad->lit);
+    EXPECT_EQ(bad->color, glm::vec4(1.0f));
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 3);
+    EXPECT_TRUE(
+        Material::FromJson(nlohmann::json::parse(R"({"color": [1, 1, 1, 0.5]})"), "c")->transparent());
+    EXPECT_EQ(Material::Load("/nonexistent/material.json"), nullptr);
+}
+
+TEST(Resources, AtlasReadsSpritesAndSkipsBadOnes) {
+    LogCapture cap;
+    auto a = SpriteAtlas::FromJson(
+        nlohmann::json::parse(R"({"texture": "x.png", "width": 256, "height": 128, "sprites": {
+        "white": {"x": 0, "y": 0, "w": 16, "h": 16, "border": [4, 4, 4, 4]},
+        "icon_coin": {"x": 64, "y": 32, "w": 64, "h": 64, "pivot": [0.5, 0.5]},
+        "outside": {"x": 250, "y": 0, "w": 16, "h": 16},
+        "broken": 7}})"),
+        "UI", nullptr);
+    ASSERT_TRUE(a->Has("icon_coin"));
+    auto coin = a->Get("icon_coin");
+    EXPECT_FLOAT_EQ(coin->uv0.x, 0.25f);
+    EXPECT_FLOAT_EQ(coin->uv0.y, 0.25f);
+    EXPECT_FLOAT_EQ(coin->uv1.y, 0.75f);
+    EXPECT_TRUE(a->Get("white")->hasBorder());
+    EXPECT_FALSE(a->Has("outside"));
+    EXPECT_FALSE(a->Has("broken"));
+    EXPECT_EQ(a->Get("nope"), nullptr);
+    EXPECT_EQ(a->Get("nope"), nullptr);
+    EXPECT_EQ(cap.Count("no sprite named nope"), 1);  // once, not every frame
+}
+
+TEST(SpriteBatching, SlicedKeepsBordersAndRunsShareDrawCalls) {
+    auto a = SpriteAtlas::FromJson(nlohmann::json::parse(R"({"width": 64, "height": 64, "sprites": {
+        "panel": {"x": 0, "y": 0, "w": 32, "h": 32, "border": [8, 8, 8, 8]}}})"),
+                                   "UI", Texture::FromBitmap(Bitmap(64, 64), "ui"));
+    auto panel = a->Get("panel");
+    SpriteBatch b;
+    b.DrawSliced(panel.get(), glm::mat4(1.0f), {0, 0, 400, 100}, glm::vec4(1.0f));
+    ASSERT_EQ(b.vertices().size(), 9u * 6u);
+    // The first cell is the bottom-left corner: 8 x 8 units whatever the rect's size.
+    float maxX = 0, maxY = 0;
+    for (int i = 0; i < 6; ++i) {
+        maxX = std::max(maxX, b.vertices()[static_cast<std::size_t>(i)].pos.x);
+        maxY = std::max(maxY, b.vertices()[static_cast<std::size_t>(i)].pos.y);
+    }
+    EXPECT_FLOAT_EQ(maxX, 8.0f);
+    EXPECT_FLOAT_EQ(maxY, 8.0f);
+    // Rects smaller than their borders shrink the borders instead of folding over.
+    SpriteBatch small;
+    small.DrawSliced(panel.get(), glm::mat4(1.0f), {0, 0, 10, 10}, glm::vec4(1.0f));
+    for (const UiVertex& v : small.vertices()) EXPECT_LE(v.pos.x, 10.0f + 1e-4f);
+    // Same texture in a row: one call; a clip or a texture change starts another.
+    EXPECT_EQ(b.drawCalls(), 1u);
+    b.DrawSimple(nullptr, glm::mat4(1.0f), {0, 0, 10, 10}, glm::vec4(1.0f));
+    b.DrawSimple(nullptr, glm::mat4(1.0f), {20, 0, 10, 10}, glm::vec4(1.0f));
+    b.PushClip({0, 0, 50, 50});
+    b.DrawSimple(nullptr, glm::mat4(1.0f), {40, 0, 10, 10}, glm::vec4(1.0f));
+    b.PopClip();
+    EXPECT_EQ(b.drawCalls(), 3u);
+}
+
+TEST(DrawBatching, ObjectsSharingMeshAndMaterialAreOneCall) {
+    auto box = MeshGen::Shared("Box");
+    auto cyl = MeshGen::Shared("Cylinder");
+    auto red = Material::Make("red", {1, 0, 0, 1});
+    auto blue = Material::Make("blue", {0, 0, 1, 1});
+    auto glass = Material::Make("glass", {1, 1, 1, 0.4f});
+    std::vector<DrawItem> items;
+    for (int i = 0; i < 300; ++i) {
+        Mesh* mesh = i % 3 == 0 ? cyl.get() : box.get();
+        Material* mat = i % 2 == 0 ? red.get() : blue.get();
+        items.push_back({mesh, 0, mat, glm::translate(glm::mat4(1.0f), {0, 0, static_cast<float>(i)})});
+    }
+    items.push_back({box.get(), 0, glass.get(), glm::translate(glm::mat4(1.0f), {0, 0, 5})});
+    items.push_back({box.get(), 0, glass.get(), glm::translate(glm::mat4(1.0f), {0, 0, 50})});
+    const auto batches = Renderer::PlanBatches(items, {0, 0, 0});
+    // Four opaque (mesh, material) pairs, then the two glass boxes far to near.
+    ASSERT_EQ(batches.size(), 5u);
+    std::uint32_t total = 0;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(batches[static_cast<std::size_t>(i)].transparent);
+        total += batches[static_cast<std::size_t>(i)].count;
+    }
+    EXPECT_EQ(total, 300u);
+    EXPECT_TRUE(batches[4].transparent);
+    EXPECT_EQ(batches[4].count, 2u);
+    EXPECT_FLOAT_EQ(items[batches[4].first].model[3].z, 50.0f);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// Real frames under Xvfb with Mesa's software renderer: a game-like scene with a HUD and a
+// dialog panel, checked by pixel probes at places the camera and the layout predict.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "../support/TestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshGen.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiSystem.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+bool HaveDisplayOrXvfb() {
+    return std::getenv("DISPLAY") || std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+// GL cases need a display; without one they run again in a child under xvfb-run.
+bool RunHereOrUnderXvfb(const char* test) {
+    if (std::getenv("DISPLAY")) return true;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    // The GL driver and SDL's D-Bus link keep allocations until exit, which the leak checker of
+    // sanitizer builds reports; our own code is leak-checked by the headless suites.
+    const std::string cmd = "LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 720x1280x24\" \"" + self +
+                            "\" --gtest_filter=" + test;
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << test << " failed under xvfb-run";
+    return false;
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+// A small atlas: a rounded panel with 12-pixel borders and a round coin.
+void WriteAtlas(const fs::path& dir) {
+    Bitmap img(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = img.at(x, y);
+            const bool panel = x < 32 && glm::length(glm::max(
+                                             glm::abs(glm::vec2(x - 15.5f, y - 15.5f)) - 9.0f, 0.0f)) < 6.0f;
+            const bool coin = x >= 32 && glm::length(glm::vec2(x - 47.5f, y - 15.5f)) < 14.0f;
+            p[0] = coin ? 250 : 255;
+            p[1] = coin ? 190 : 255;
+            p[2] = coin ? 40 : 255;
+            p[3] = panel || coin ? 255 : 0;
+        }
+    img.WritePng((dir / "TestUI.png").string());
+    WriteFile(dir / "TestUI.json", R"({"texture": "TestUI.png", "width": 64, "height": 32, "sprites": {
+        "panel": {"x": 0, "y": 0, "w": 32, "h": 32, "border": [12, 12, 12, 12]},
+        "coin": {"x": 32, "y": 0, "w": 32, "h": 32}}})");
+}
+
+struct ShotScene {
+    testing_support::EngineFixture fx;
+    testing_support::TempDir res;
+    RenderSystem* rs = nullptr;
+    Camera* camera = nullptr;
+    GameObject* body = nullptr;
+    RectTransform* panel = nullptr;
+    RectTransform* label = nullptr;
+
+    explicit ShotScene(int quality) {
+        RegisterRenderComponents(fx.engine().registry());
+        RegisterUiComponents(fx.engine().registry());
+        fx.engine().resources().SetRoot(res.str());
+        WriteAtlas(res.path());
+        WriteFile(res.path() / "M/Track.json", R"({"shader": "lit", "color": [0.96, 0.96, 0.98, 1]})");
+        WriteFile(res.path() / "M/Skin.json", R"({"shader": "lit", "color": [0.95, 0.25, 0.3, 1]})");
+        WriteFile(
+            res.path() / "M/Tip.json",
+            R"({"shader": "lit", "color": [1, 1, 1, 1], "woodColor": [0.95, 0.8, 0.55, 1], "tipColor": [0.2, 0.2, 0.25, 1]})");
+        WriteFile(res.path() / "M/Block.json", R"({"shader": "lit", "color": [0.3, 0.62, 1, 1]})");
+        fx.engine().settings().Set("quality", quality);
+        WindowConfig cfg;
+        cfg.mode = DisplayMode::Offscreen;
+        cfg.width = 720;
+        cfg.height = 1280;
+        rs = &RenderSystem::Install(fx.engine(), cfg);
+        World& w = fx.engine().world();
+
+        GameObject* cam = w.CreateGameObject("Main Camera");
+        cam->SetTag("MainCamera");
+        camera = cam->AddComponent<Camera>();
+        cam->transform().SetPosition({0, 4.5f, -6});
+        cam->transform().SetEulerAngles({28, 0, 0});
+        GameObject* sun = w.CreateGameObject("Sun");
+        sun->AddComponent<Light>();
+        sun->transform().SetEulerAngles({50, -30, 0});
+
+        const auto renderer = [&](const char* name, const char* mesh, std::vector<std::string> mats,
+                                  glm::vec3 pos, glm::vec3 scale) {
+            GameObject* go = w.CreateGameObject(name);
+            auto* mr = go->AddComponent<MeshRenderer>();
+            mr->meshName = mesh;
+            mr->materialPaths = std::move(mats);
+            go->transform().SetPosition(pos);
+            go->transform().SetLocalScale(scale);
+            return go;
+        };
+        renderer("Track", "Box", {"M/Track"}, {0, -0.25f, 20}, {3, 0.5f, 60});
+        for (int i = 0; i < 8; ++i)
+            renderer("Block", "Box", {"M/Block"},
+                     {i % 2 ? 0.9f : -0.9f, 0.25f, 5.0f + 3.0f * static_cast<float>(i)}, {0.6f, 0.5f, 0.6f});
+        GameObject* saw = renderer("Saw", "SawWheel", {"M/Block"}, {-0.6f, 0.6f, 12}, {1.4f, 1.4f, 1.4f});
+        saw->transform().SetEulerAngles({0, 90, 0});
+        GameObject* player = w.CreateGameObject("Player");
+        GameObject* head =
+            renderer("Head", "PencilHead", {"M/Tip", "M/Skin"}, {0, 0, 0}, {0.35f, 0.35f, 0.35f});
+        head->transform().SetParent(&player->transform());
+        body = renderer("Body", "PencilBody", {"M/Skin"}, {0, MeshGen::kPencilHeadLength * 0.35f, 0},
+                        {0.35f, 2.0f, 0.35f});
+        body->transform().SetParent(&player->transform());
+        body->GetComponent<MeshRenderer>()->shadow = 0.45f;
+        auto* trail = player->AddComponent<TrailRenderer>();
+        trail->alignment = "flat";
+        trail->startWidth = trail->endWidth = 0.12f;
+        trail->colorGradient.colorKeys = {{{0.95f, 0.25f, 0.3f}, 0.0f}};
+        GameObject* step = w.CreateGameObject("X1");
+        auto* tm = step->AddComponent<TextMesh>();
+        tm->text = "X1";
+        tm->color = {0.1f, 0.1f, 0.2f, 1};
+        step->transform().SetPosition({0, 1.5f, 14});
+        GameObject* fx3d = w.CreateGameObject("Win");
+        fx3d->AddComponent<ParticleEffect>();
+        fx3d->transform().SetPosition({0, 1, 8});
+
+        GameObject* canvas = w.CreateGameObject("Canvas", nullptr, true);
+        canvas->AddComponent<Canvas>();
+        const auto rect = [&](const char* name, GameObject* parent, glm::vec2 aMin, glm::vec2 aMax,
+                              glm::vec2 pos, glm::vec2 size) {
+            GameObject* go = w.CreateGameObject(name, &parent->transform(), true);
+            auto* rt = static_cast<RectTransform*>(&go->transform());
+            rt->anchorMin = aMin;
+            rt->anchorMax = aMax;
+            rt->anchoredPosition = pos;
+            rt->sizeDelta = size;
+            return rt;
+        };
+        RectTransform* bar = rect("Top", canvas, {0, 1}, {1, 1}, {0, -70}, {0, 140});
+        bar->gameObject().AddComponent<Image>()->color = {0.16f, 0.2f, 0.36f, 0.85f};
+        label = rect("Level", &bar->gameObject(), {0, 0}, {1, 1}, {0, 0}, {-40, 0});
+        auto* t = label->gameObject().AddComponent<Text>();
+        t->text = "第 12 级  Level 12";
+        t->fontSize = 52;
+        t->color = {1, 1, 1, 1};
+        t->outlineWidth = 2;
+        RectTransform* coin = rect("Coin", &bar->gameObject(), {1, 0.5f}, {1, 0.5f}, {-60, 0}, {64, 64});
+        auto* ci = coin->gameObject().AddComponent<Image>();
+        ci->atlas = "TestUI";
+        ci->spriteName = "coin";
+        panel = rect("Dialog", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {560, 260});
+        auto* pi = panel->gameObject().AddComponent<Image>();
+        pi->atlas = "TestUI";
+        pi->spriteName = "panel";
+        pi->type = Image::Type::Sliced;
+        pi->color = {1.0f, 0.85f, 0.3f, 1};
+        auto* pt = rect("Msg", &panel->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0})
+                       ->gameObject()
+                       .AddComponent<Text>();
+        pt->text = "更多奖励 Claim!";
+        pt->fontSize = 48;
+        pt->color = {0.35f, 0.2f, 0.05f, 1};
+    }
+};
+
+glm::vec3 Px(const Bitmap& img, glm::vec2 screen) {
+    const int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);
+    const int y = std::clamp(img.height - 1 - static_cast<int>(screen.y), 0, img.height - 1);
+    const std::uint8_t* p = img.at(x, y);
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+}
+
+TEST(Screenshot, GameSceneWithHudAndPanelLooksRight) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb("Screenshot.GameSceneWithHudAndPanelLooksRight")) return;
+    ShotScene s(5);
+    if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
+    s.fx.Frames(3);
+    auto img = s.rs->renderer().ReadPixels();
+    ASSERT_TRUE(img);
+    const char* keep = std::getenv("SCRIVEL_SHOT");
+    img->WritePng(keep ? keep : (fs::temp_directory_path() / "scrivel_scene.png").string());
+
+    // Sky in the corner above the HUD's reach, near the sky's top colour.
+    const glm::vec3 sky = Px(*img, {10, 1000});
+    EXPECT_GT(sky.b, sky.r + 0.1f);
+    // The pencil's body, where the camera says it is: red paint.
+    const glm::vec3 mid =
+        s.camera->WorldToScreenPoint(s.body->transform().position() + glm::vec3(0, 1.0f, 0));
+    const glm::vec3 paint = Px(*img, {mid.x, mid.y});
+    EXPECT_GT(paint.r, 0.5f);
+    EXPECT_LT(paint.g, 0.4f);
+    // The sliced panel: its tint in the middle, and its corners rounded off (not tinted).
+    const auto r = UiSystem::Current()->ScreenRectOf(s.panel->gameObject());
+    ASSERT_TRUE(r);
+    const glm::vec3 inner = Px(*img, {r->x + 30, r->y + r->w * 0.5f});
+    EXPECT_NEAR(inner.r, 1.0f, 0.06f);
+    EXPECT_NEAR(inner.g, 0.85f, 0.06f);
+    EXPECT_NEAR(inner.b, 0.3f, 0.06f);
+    const glm::vec3 corner = Px(*img, {r->x + 1, r->y + 1});
+    EXPECT_FALSE(std::abs(corner.b - 0.3f) < 0.05f && std::abs(corner.g - 0.85f) < 0.05f);
+    // The HUD label drew white glyphs on the dark bar.
+    const auto lr = UiSystem::Current()->ScreenRectOf(s.label->gameObject());
+    int white = 0;
+    for (float x = lr->x; x < lr->x + lr->z; x += 2)
+        for (float y = lr->y; y < lr->y + lr->w; y += 2)
+            if (Px(*img, {x, y}).g > 0.9f) ++white;
+    EXPECT_GT(white, 150);
+    const auto& st = s.rs->stats();
+    EXPECT_GT(st.sceneBatches, 3);
+    EXPECT_LT(st.drawCalls, 40);
+}
+
+TEST(Screenshot, LowQualityAndTheScreenshotSettingWriteAFile) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb("Screenshot.LowQualityAndTheScreenshotSettingWriteAFile")) return;
+    ShotScene s(0);
+    if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
+    EXPECT_FALSE(s.rs->renderer().quality().shadows);
+    const fs::path out = s.res.path() / "shot.png";
+    s.fx.engine().settings().Set("screenshot", {{"file", out.string()}, {"atFrame", 2}});
+    s.fx.Frames(3);
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_TRUE(s.fx.engine().quitRequested());
+    auto img = Bitmap::Load(out.string());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 720);
+    EXPECT_EQ(img->height, 1280);
+}
+
+TEST(Screenshot, ShadersAlsoBuildAsGlslEs) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb("Screenshot.ShadersAlsoBuildAsGlslEs")) return;
+    WindowConfig cfg;
+    cfg.mode = DisplayMode::Offscreen;
+    cfg.width = 72;
+    cfg.height = 128;
+    cfg.gles = true;
+    auto w = Window::Create(cfg);
+    if (!w) GTEST_SKIP() << "no GLES 3.0 context here";
+    Renderer r(w.get());
+    EXPECT_TRUE(r.hasGl()) << "a shader failed as GLSL ES 3.00";
+}
+
+}  // namespace
