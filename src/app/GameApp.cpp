@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "platform/DesktopSdk.h"
 #include "platform/SdkSystem.h"
@@ -213,6 +214,7 @@ int GameApp::Run(const LaunchOptions& o) {
                       ", data " + dataDir + ", resources " + resources);
     RegisterAllComponents(eng.registry());
     eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
+    eng.AddSystem<engine::PhysicsSystem>();
     eng.AddSystem<engine::AudioSystem>();
     engine::WindowConfig wc;
     wc.mode = headless
