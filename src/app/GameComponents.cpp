@@ -5,6 +5,7 @@
 #include "app/LoadingResourcesScene.h"
 #include "app/LoadingScene.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "platform/AudioPlayerComponents.h"
@@ -17,6 +18,7 @@ void RegisterAllComponents(engine::ComponentRegistry& r) {
     r.Register<LoadingResourcesScene>("LoadingResourcesScene");
     r.Register<ClearPlayerPreb>("ClearPlayerPreb");
     engine::RegisterAudioComponents(r);
+    engine::RegisterPhysicsComponents(r);
     engine::RegisterRenderComponents(r);
     engine::RegisterUiComponents(r);
     RegisterAudioPlayerComponents(r);

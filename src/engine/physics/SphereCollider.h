@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// A ball of `radius` around `center`; the largest axis of the object's scale scales it.
+class SphereCollider : public Collider {
+public:
+    SphereCollider() : Collider(ColliderShape::Sphere) {}
+    float radius = 0.5f;
+
+    void BindFields(FieldBinder& b) override;
+};
+
+}  // namespace engine

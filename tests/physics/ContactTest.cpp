@@ -1,0 +1,313 @@
+#include <glm/geometric.hpp>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Tweens.h"
+
+using namespace engine;
+using physics_test::ContactLog;
+
+namespace {
+
+class Contacts : public physics_test::PhysicsTest {};
+
+TEST_F(Contacts, FallingBallEntersOnceStaysEveryStepAndExitsWhenPulledAway) {
+    GameObject* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10}, false, "Wall");
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    GameObject* ball = Ball("Ball", {0, 2, 0});
+    auto* ballLog = ball->AddComponent<ContactLog>();
+
+    Steps(100);  // falls about 1.5 units and comes to rest
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f) << "rests on the floor's top";
+    EXPECT_EQ(ballLog->Count("CollisionEnter", "Floor"), 1);
+    EXPECT_EQ(floorLog->Count("CollisionEnter", "Ball"), 1);
+    EXPECT_EQ(ballLog->entries.front().otherTag, "Wall");
+    const ContactLog::Entry& enter = ballLog->entries.front();
+    ASSERT_FALSE(enter.points.empty());
+    EXPECT_NEAR(enter.points[0].y, 0.0f, 0.05f) << "the contact is where ball and floor meet";
+    EXPECT_GT(enter.normal.y, 0.9f) << "the ball's normal points from the floor towards the ball";
+    EXPECT_LT(floorLog->entries.front().normal.y, -0.9f);
+
+    const int stays = ballLog->Count("CollisionStay");
+    Steps(10);
+    EXPECT_EQ(ballLog->Count("CollisionStay"), stays + 10) << "one Stay per physics step while resting";
+    EXPECT_EQ(floorLog->Count("CollisionStay"), ballLog->Count("CollisionStay"));
+    EXPECT_EQ(ballLog->Count("CollisionExit"), 0) << "a resting contact does not flicker";
+
+    ball->transform().SetPosition({0, 5, 0});  // code moves a dynamic body: it teleports
+    Steps(1);
+    EXPECT_EQ(ballLog->Count("CollisionExit", "Floor"), 1);
+    EXPECT_EQ(floorLog->Count("CollisionExit", "Ball"), 1);
+    EXPECT_GT(ball->transform().position().y, 4.9f) << "the body follows its moved transform";
+    const int staysAfter = ballLog->Count("CollisionStay");
+    Steps(5);
+    EXPECT_EQ(ballLog->Count("CollisionStay"), staysAfter);
+    EXPECT_EQ(ballLog->Count("CollisionExit"), 1);
+    EXPECT_EQ(ballLog->emptyOther + floorLog->emptyOther, 0);
+}
+
+TEST_F(Contacts, TriggersFromAPrefabReportTaggedEnterAndExitAndLetTheBodyThrough) {
+    // Two tagged trigger pieces in a row; a ball without gravity flies through both.
+    GameObject* level = Build(R"({
+      "name": "Level",
+      "children": [
+        {"name": "Gem", "tag": "Gold", "transform": {"position": [3, 0, 0]},
+         "components": [{"type": "BoxCollider", "size": [1, 1, 1], "isTrigger": true},
+                        {"type": "ContactLog"}]},
+        {"name": "Ink", "tag": "Danger", "transform": {"position": [6, 0, 0]},
+         "components": [{"type": "CylinderCollider", "radius": 0.5, "height": 1, "isTrigger": true}]},
+        {"name": "Runner", "transform": {"position": [0, 0, 0]},
+         "components": [{"type": "SphereCollider", "radius": 0.25},
+                        {"type": "Rigidbody", "useGravity": false, "mass": 2},
+                        {"type": "ContactLog"}]}
+      ]})");
+    ASSERT_NE(level, nullptr);
+    GameObject* runner = world().Find("Level/Runner");
+    auto* rb = runner->GetComponent<Rigidbody>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_FALSE(rb->useGravity);
+    EXPECT_FLOAT_EQ(rb->mass, 2.0f);
+    rb->SetVelocity({5, 0, 0});
+    Steps(80);  // 5 units per second: past both pieces
+
+    auto* log = runner->GetComponent<ContactLog>();
+    EXPECT_EQ(log->Story(), (std::vector<std::string>{"TriggerEnter:Gem", "TriggerExit:Gem",
+                                                      "TriggerEnter:Ink", "TriggerExit:Ink"}));
+    EXPECT_GT(log->Count("TriggerStay", "Gem"), 0);
+    EXPECT_EQ(log->Count("CollisionEnter"), 0) << "a trigger is no solid";
+    for (const auto& e : log->entries)
+        if (e.other == "Gem") {
+            EXPECT_EQ(e.otherTag, "Gold");
+        }
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f) << "went through without losing speed";
+    EXPECT_NEAR(runner->transform().position().y, 0.0f, 1e-4f);
+    auto* gemLog = world().Find("Level/Gem")->GetComponent<ContactLog>();
+    EXPECT_EQ(gemLog->Story(), (std::vector<std::string>{"TriggerEnter:Runner", "TriggerExit:Runner"}));
+}
+
+TEST_F(Contacts, KinematicBoxMovedByATweenHitsAStaticTrigger) {
+    GameObject* gate = StaticBox("Gate", {0, 0, 0}, {1, 1, 1}, true, "Success");
+    auto* gateLog = gate->AddComponent<ContactLog>();
+    GameObject* mover = StaticBox("Mover", {-4, 0, 0}, {0.5f, 0.5f, 0.5f});
+    auto* rb = mover->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    auto* moverLog = mover->AddComponent<ContactLog>();
+    Steps(2);
+    EXPECT_EQ(gateLog->entries.size(), 0u);
+
+    Tweens::Move(mover->transform(), {4, 0, 0}, 1.0f);
+    Steps(60);
+    EXPECT_NEAR(mover->transform().position().x, 4.0f, 1e-3f);
+    EXPECT_NEAR(mover->transform().position().y, 0.0f, 1e-5f) << "a kinematic body does not fall";
+    EXPECT_EQ(gateLog->Story(), (std::vector<std::string>{"TriggerEnter:Mover", "TriggerExit:Mover"}));
+    EXPECT_EQ(moverLog->Story(), (std::vector<std::string>{"TriggerEnter:Gate", "TriggerExit:Gate"}));
+    EXPECT_EQ(moverLog->entries.front().otherTag, "Success");
+}
+
+// The pencil: a rigid body on the player's root, its collider on a child. Both objects hear the
+// contacts, and the point of a cutting bar's contact is at the bar's height.
+TEST_F(Contacts, ChildColliderOfABodyReportsToBothObjectsWithPointsAtTheCut) {
+    GameObject* player = Build(R"({
+      "name": "Player",
+      "transform": {"position": [0, 0, 0]},
+      "components": [{"type": "Rigidbody", "useGravity": false, "freezeRotation": true},
+                     {"type": "ContactLog"}],
+      "children": [
+        {"name": "Body", "transform": {"position": [0, 0, 0], "scale": [1, 2, 1]},
+         "components": [{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [0.4, 1, 0.4]},
+                        {"type": "ContactLog"}]}
+      ]})");
+    ASSERT_NE(player, nullptr);
+    GameObject* body = world().Find("Player/Body");
+    GameObject* bar = StaticBox("Bar", {0, 1.2f, 3}, {2, 0.1f, 0.2f}, true, "Frame");
+    auto* rb = bar->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    Steps(1);
+    Tweens::Move(bar->transform(), {0, 1.2f, -3}, 1.0f);
+    Steps(60);
+
+    auto* bodyLog = body->GetComponent<ContactLog>();
+    auto* playerLog = player->GetComponent<ContactLog>();
+    ASSERT_EQ(bodyLog->Count("TriggerEnter", "Bar"), 1);
+    EXPECT_EQ(playerLog->Count("TriggerEnter", "Bar"), 1)
+        << "the Rigidbody's object hears its child's contacts";
+    EXPECT_EQ(bodyLog->Count("TriggerExit", "Bar"), 1);
+    const auto& enter = bodyLog->entries.front();
+    ASSERT_FALSE(enter.points.empty());
+    EXPECT_NEAR(enter.points[0].y, 1.2f, 0.06f);
+    EXPECT_EQ(enter.otherTag, "Frame");
+    EXPECT_NEAR(player->transform().position().z, 0.0f, 1e-4f);
+}
+
+// Several colliders under one body make one compound; a trigger under a body travels with it.
+TEST_F(Contacts, CompoundBodyRestsOnAllItsPartsAndItsTriggerTravelsWithIt) {
+    GameObject* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10}, false, "Wall");
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    StaticBox("Gem", {0, 1.0f, 0}, {3, 0.2f, 3}, true, "Gold");  // all parts fall through it
+    GameObject* cart = Build(R"({
+      "name": "Cart", "transform": {"position": [0, 2, 0]},
+      "components": [{"type": "Rigidbody", "mass": 3, "freezeRotation": true}, {"type": "ContactLog"}],
+      "children": [
+        {"name": "Left", "transform": {"position": [-1, 0, 0]},
+         "components": [{"type": "SphereCollider", "radius": 0.25}]},
+        {"name": "Right", "transform": {"position": [1, 0, 0]},
+         "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+        {"name": "Sensor", "transform": {"position": [0, 0.5, 0]},
+         "components": [{"type": "SphereCollider", "radius": 0.1, "isTrigger": true}, {"type": "ContactLog"}]}
+      ]})");
+    ASSERT_NE(cart, nullptr);
+    Steps(100);
+    EXPECT_NEAR(cart->transform().position().y, 0.25f, 0.02f) << "both parts rest on the floor";
+    EXPECT_NEAR(world().Find("Cart/Sensor")->transform().position().y, 0.75f, 0.02f);
+    EXPECT_EQ(floorLog->Count("CollisionEnter", "Left"), 1);
+    EXPECT_EQ(floorLog->Count("CollisionEnter", "Right"), 1);
+    EXPECT_EQ(floorLog->Count("CollisionEnter", "Sensor"), 0);
+    auto* cartLog = cart->GetComponent<ContactLog>();
+    EXPECT_EQ(cartLog->Count("CollisionEnter", "Floor"), 2) << "the body hears each of its parts";
+    // On the way down the sensor passed through the gem; the solid parts went through it too.
+    auto* sensorLog = world().Find("Cart/Sensor")->GetComponent<ContactLog>();
+    EXPECT_EQ(sensorLog->Story(), (std::vector<std::string>{"TriggerEnter:Gem", "TriggerExit:Gem"}));
+    EXPECT_EQ(sensorLog->Count("CollisionEnter"), 0) << "a trigger never collides";
+    EXPECT_EQ(cartLog->Count("TriggerEnter", "Gem"), 3) << "Left, Right and Sensor each entered the gem";
+
+    // Losing a part turns the body back into the other one alone, still standing.
+    world().Destroy(world().Find("Cart/Left"));
+    Steps(30);
+    EXPECT_NEAR(cart->transform().position().y, 0.25f, 0.02f);
+    EXPECT_EQ(floorLog->Count("CollisionExit", "Right"), 0);
+}
+
+// A callback that destroys an object must not lead to calls into it (or with it as the other side),
+// now or later. Run under ASan, a call into freed memory fails the build.
+struct DestroyCase {
+    const char* name;
+    bool gemDestroysItself;  // else the runner destroys the gem it touched
+    bool immediate;          // DestroyImmediate frees at once, inside the callback
+};
+
+class DestroyInCallback : public physics_test::PhysicsTest,
+                          public ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(DestroyInCallback, IsSafeAndEndsThePairSilently) {
+    const DestroyCase& tc = GetParam();
+    GameObject* gem = StaticBox("Gem", {2, 0, 0}, {1, 1, 1}, true, "PencilS");
+    auto* gemLog = gem->AddComponent<ContactLog>();
+    GameObject* wall = StaticBox("Wall", {2, 0, 0.2f}, {1, 1, 1}, true, "Wall");  // touched at the same time
+    auto* wallLog = wall->AddComponent<ContactLog>();
+    GameObject* runner = Ball("Runner", {0, 0, 0}, 0.25f);
+    auto* rb = runner->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    auto* runnerLog = runner->AddComponent<ContactLog>();
+    World& w = world();
+    auto kill = [&w, tc](GameObject* target) {
+        if (tc.immediate)
+            w.DestroyImmediate(target);
+        else
+            w.Destroy(target);
+    };
+    Ref<GameObject> gemRef(gem);
+    if (tc.gemDestroysItself)
+        gemLog->onContact = [kill](ContactLog& self, const std::string& what, const Contact&) {
+            if (what == "TriggerEnter") kill(&self.gameObject());
+        };
+    else
+        runnerLog->onContact = [kill](ContactLog&, const std::string& what, const Contact& c) {
+            if (what == "TriggerEnter" && c.other->CompareTag("PencilS")) kill(c.other.get());
+        };
+    rb->SetVelocity({4, 0, 0});
+    Steps(50);
+
+    EXPECT_FALSE(gemRef);
+    EXPECT_EQ(runnerLog->emptyOther, 0) << "no call named a destroyed object as the other side";
+    EXPECT_EQ(runnerLog->Count("TriggerExit", "Gem"), 0) << "the pair ends without an Exit";
+    EXPECT_EQ(runnerLog->Count("TriggerStay", "Gem"), 0);
+    EXPECT_LE(runnerLog->Count("TriggerEnter", "Gem"), 1);
+    if (!tc.gemDestroysItself) {
+        EXPECT_EQ(runnerLog->Count("TriggerEnter", "Gem"), 1);
+    }
+    // The other pair of the same step carries on normally.
+    EXPECT_EQ(runnerLog->Count("TriggerEnter", "Wall"), 1);
+    EXPECT_EQ(runnerLog->Count("TriggerExit", "Wall"), 1);
+    EXPECT_EQ(wallLog->Story(), (std::vector<std::string>{"TriggerEnter:Runner", "TriggerExit:Runner"}));
+    EXPECT_EQ(physics->touchingPairCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DestroyInCallback,
+                         ::testing::Values(DestroyCase{"GemDestroysItself", true, false},
+                                           DestroyCase{"RunnerDestroysGem", false, false},
+                                           DestroyCase{"GemDestroysItselfImmediately", true, true},
+                                           DestroyCase{"RunnerDestroysGemImmediately", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Leaving the world without being destroyed: the other side hears the Exit, the one that left does
+// not; coming back is a fresh Enter.
+struct LeaveCase {
+    const char* name;
+    bool deactivateObject;  // else disable the collider
+};
+
+class LeaveWhileTouching : public physics_test::PhysicsTest,
+                           public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveWhileTouching, SendsExitToTheOtherSideAndReentersLater) {
+    GameObject* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    GameObject* pad = StaticBox("Pad", {0, 0.25f, 0}, {2, 0.5f, 2}, true, "Danger");
+    auto* padLog = pad->AddComponent<ContactLog>();
+    GameObject* ball = Ball("Ball", {0, 0.6f, 0});
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    Steps(30);
+    ASSERT_EQ(floorLog->Count("CollisionEnter", "Ball"), 1);
+    ASSERT_EQ(ballLog->Count("TriggerEnter", "Pad"), 1);
+
+    auto leave = [&](bool on) {
+        if (GetParam().deactivateObject)
+            pad->SetActive(on);
+        else
+            pad->GetComponent<BoxCollider>()->SetEnabled(on);
+    };
+    leave(false);
+    Steps(3);
+    EXPECT_EQ(ballLog->Count("TriggerExit", "Pad"), 1);
+    EXPECT_EQ(padLog->Count("TriggerExit"), 0) << "the side that left hears nothing";
+    const int padCalls = static_cast<int>(padLog->entries.size());
+    Steps(3);
+    EXPECT_EQ(static_cast<int>(padLog->entries.size()), padCalls);
+    EXPECT_EQ(ballLog->Count("CollisionExit"), 0) << "the floor contact is untouched";
+
+    leave(true);
+    Steps(2);
+    EXPECT_EQ(ballLog->Count("TriggerEnter", "Pad"), 2);
+    EXPECT_EQ(ballLog->Count("TriggerExit", "Pad"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeaveWhileTouching,
+                         ::testing::Values(LeaveCase{"DeactivateObject", true},
+                                           LeaveCase{"DisableCollider", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Contacts, DeactivatingAnotherObjectInsideACallbackIsSafe) {
+    // The pick-up hides the next piece while the step's contacts are being delivered.
+    GameObject* a = StaticBox("A", {1, 0, 0}, {0.5f, 0.5f, 0.5f}, true);
+    GameObject* b = StaticBox("B", {1, 0, 0.1f}, {0.5f, 0.5f, 0.5f}, true);
+    auto* bLog = b->AddComponent<ContactLog>();
+    GameObject* ball = Ball("Ball", {0, 0, 0}, 0.25f);
+    ball->GetComponent<Rigidbody>()->useGravity = false;
+    auto* log = ball->AddComponent<ContactLog>();
+    log->onContact = [b](ContactLog&, const std::string& what, const Contact& c) {
+        if (what == "TriggerEnter" && c.other->name() == "A") b->SetActive(false);
+    };
+    ball->GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
+    Steps(40);
+    (void)a;
+    EXPECT_EQ(log->Count("TriggerEnter", "A"), 1);
+    EXPECT_EQ(log->Count("TriggerExit", "A"), 1);
+    // B may have heard its Enter first (the order within a step is not fixed); either way the ball
+    // ends up with as many Exits as Enters, and B, once gone, hears nothing more.
+    EXPECT_EQ(log->Count("TriggerEnter", "B"), log->Count("TriggerExit", "B"));
+    EXPECT_EQ(bLog->Count("TriggerEnter"), log->Count("TriggerEnter", "B"));
+    EXPECT_EQ(bLog->Count("TriggerExit"), 0);
+    EXPECT_EQ(bLog->Count("TriggerStay"), 0);
+    EXPECT_EQ(log->emptyOther, 0);
+}
+
+}  // namespace
