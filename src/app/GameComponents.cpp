@@ -9,6 +9,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "platform/AudioPlayerComponents.h"
+#include "run/RunComponents.h"
 
 namespace scrivel {
 
@@ -22,6 +23,7 @@ void RegisterAllComponents(engine::ComponentRegistry& r) {
     engine::RegisterRenderComponents(r);
     engine::RegisterUiComponents(r);
     RegisterAudioPlayerComponents(r);
+    RegisterRunComponents(r);
 }
 
 }  // namespace scrivel

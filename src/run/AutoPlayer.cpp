@@ -1,0 +1,240 @@
+#include "run/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "run/PencilMoveLeftRight.h"
+#include "run/PencilMoveUpDown.h"
+#include "run/RunBridge.h"
+#include "run/RunHooks.h"
+#include "run/RunOutcome.h"
+#include "run/ScrivelGameView.h"
+
+namespace scrivel {
+namespace {
+constexpr float kGain = 0.01f;  // world units per pixel, as the steering reads it
+constexpr float kSteerSpeed = 4.0f;
+}  // namespace
+
+void AutoPlayer::StartIfAsked() {
+    auto& s = engine::Engine::Get().settings();
+    if (!s.GetBool("autoplay.enabled", false)) return;
+    if (Exists()) return;
+    AutoPlayer* bot = Instance();
+    bot->levels = s.GetInt("autoplay.levels", 0);
+    bot->trace_ = s.GetBool("autoplay.trace", false);
+    // A level to begin from, for trying one level again.
+    const int from = s.GetInt("autoplay.fromLevel", 0);
+    if (from > 0) {
+        RunHooks::Get().SetLevel(from);
+        if (ScrivelGameView::instance) {
+            RunOutcome::Instance()->CheckAndEnterGameScene();
+        }
+    }
+}
+
+void AutoPlayer::Touch(int phase, float x) {
+    RunTouch t;
+    t.fingerId = 0;
+    t.position = glm::vec2(x, fingerY_);
+    t.phase = static_cast<RunTouchPhase>(phase);
+    RunBridge::InjectTouch(t);
+}
+
+void AutoPlayer::BeginLevel(ScrivelGameView& view) {
+    view_ = &view;
+    reported_ = false;
+    levelAtStart_ = RunHooks::Get().GetLevel();
+    waited_ = 0.0f;
+    stage_ = 0;
+    seen_.clear();
+    const glm::vec2 screen = RunBridge::ScreenSize();
+    fingerX_ = screen.x * 0.5f;
+    fingerY_ = screen.y * 0.7f;
+}
+
+void AutoPlayer::Update() {
+    const float dt = engine::Time::deltaTime();
+    if (quitIn_ >= 0.0f) {
+        quitIn_ -= dt;
+        if (quitIn_ < 0.0f) {
+            RunHooks& h = RunHooks::Get();
+            const std::string line = "autoplay summary: played " + std::to_string(played) + ", won " +
+                                     std::to_string(wins) + ", lost " + std::to_string(losses) +
+                                     "; player level " + std::to_string(h.GetLevel()) + ", diamonds " +
+                                     std::to_string(h.GetDiamonds());
+            engine::Log::Info(line);
+            std::cout << line << std::endl;
+            engine::Engine::Get().RequestQuit();
+        }
+        return;
+    }
+    ScrivelGameView* view = ScrivelGameView::instance;
+    if (!view) return;
+    if (view_.get() != view) BeginLevel(*view);
+    switch (view->gameStep) {
+        case GameStep::TapToStart:
+            waited_ += dt;
+            if (stage_ == 0 && waited_ > 0.5f) {
+                Touch(static_cast<int>(RunTouchPhase::Began), fingerX_);
+                stage_ = 1;
+            } else if (stage_ == 1) {
+                fingerX_ += 8.0f;  // more than the start threshold
+                Touch(static_cast<int>(RunTouchPhase::Moved), fingerX_);
+                stage_ = 2;
+            }
+            break;
+        case GameStep::Start:
+            Steer(*view);
+            break;
+        case GameStep::PreWin:
+            if (trace_) {
+                engine::GameObject* p = view->player.get();
+                char line[128];
+                std::snprintf(line, sizeof(line),
+                              "autoplay trace finish z %.2f y %.2f speed %.2f multi %d length %.3f",
+                              p ? p->transform().position().z : 0.0f, p ? p->transform().position().y : 0.0f,
+                              view->GameMoveSpeed, view->rewardMulti,
+                              view->pencilBody ? view->pencilBody->transform().localScale().y : 0.0f);
+                engine::Log::Info(line);
+            }
+            break;
+        case GameStep::End:
+            Finish(*view, false);
+            break;
+        case GameStep::Win:
+            Finish(*view, true);
+            break;
+        default:
+            break;
+    }
+}
+
+AutoPlanner::Input AutoPlayer::Look(const ScrivelGameView& view) {
+    AutoPlanner::Input in;
+    engine::GameObject* player = view.player.get();
+    if (!player) return in;
+    const glm::vec3 pp = player->transform().position();
+    in.x = pp.x;
+    in.z = pp.z;
+    in.speed = view.GameMoveSpeed;
+    in.band = view.RoadMoveMaxOffset;
+    in.steerSpeed = kSteerSpeed;
+    if (engine::GameObject* body = view.pencilBody.get())
+        if (auto b = RunBridge::RendererBounds(*body)) in.pencilTop = b->max().y;
+    const float ahead = AutoPlanner::kSlice * AutoPlanner::kSlices + 2.0f;
+    engine::World& w = engine::Engine::Get().world();
+    const std::pair<const char*, AutoPlanner::Kind> tags[] = {
+        {"Wall", AutoPlanner::Kind::Support},  {"Obstacle", AutoPlanner::Kind::Block},
+        {"Frame", AutoPlanner::Kind::Cut},     {"Wheel", AutoPlanner::Kind::Cut},
+        {"Danger", AutoPlanner::Kind::Danger}, {"PencilS", AutoPlanner::Kind::Grow},
+        {"Gold", AutoPlanner::Kind::Gold},     {"Success", AutoPlanner::Kind::Finish}};
+    for (const auto& [tag, kind] : tags) {
+        for (engine::GameObject* go : w.FindGameObjectsWithTag(tag)) {
+            auto b = RunBridge::RendererBounds(*go);
+            if (!b) continue;
+            AutoPlanner::Piece p{kind, b->min(), b->max()};
+            if (p.max.z < pp.z - 1.0f || p.min.z > pp.z + ahead) continue;
+            if (kind == AutoPlanner::Kind::Support && p.max.y < -0.3f) continue;  // not a floor
+            // A moving piece counts over the whole sideways range it has been seen to cover.
+            if (kind == AutoPlanner::Kind::Block || kind == AutoPlanner::Kind::Cut) {
+                const bool moves = go->GetComponentInParent<PencilMoveLeftRight>() != nullptr;
+                if (moves) {
+                    auto key = std::make_pair(go->id().index, go->id().generation);
+                    auto it = seen_.find(key);
+                    if (it == seen_.end()) it = seen_.emplace(key, std::make_pair(p.min.x, p.max.x)).first;
+                    it->second.first = std::min(it->second.first, p.min.x);
+                    it->second.second = std::max(it->second.second, p.max.x);
+                    p.min.x = it->second.first;
+                    p.max.x = it->second.second;
+                }
+            }
+            in.pieces.push_back(p);
+        }
+    }
+    return in;
+}
+
+void AutoPlayer::Steer(ScrivelGameView& view) {
+    if ((planFrame_++ % 2) == 0) target_ = AutoPlanner::TargetX(Look(view));
+    if (trace_ && planFrame_ % 6 == 0) {
+        engine::GameObject* p = view.player.get();
+        engine::GameObject* b = view.pencilBody.get();
+        char line[128];
+        std::snprintf(line, sizeof(line), "autoplay trace z %.2f x %.2f target %.2f length %.3f",
+                      p ? p->transform().position().z : 0.0f, view.GetPlayerPositionX(), target_,
+                      b ? b->transform().localScale().y : 0.0f);
+        engine::Log::Info(line);
+        for (const auto& pc : Look(view).pieces) {
+            if (pc.kind == AutoPlanner::Kind::Support && !std::getenv("TRACE_ALL")) continue;
+            std::snprintf(line, sizeof(line), "  piece %d x %.2f..%.2f y %.2f..%.2f z %.2f..%.2f",
+                          static_cast<int>(pc.kind), pc.min.x, pc.max.x, pc.min.y, pc.max.y, pc.min.z,
+                          pc.max.z);
+            engine::Log::Info(line);
+        }
+    }
+    const float x = view.GetPlayerPositionX();
+    const float dt = std::max(engine::Time::deltaTime(), 1e-4f);
+    float dx = std::clamp(target_ - x, -kSteerSpeed * dt, kSteerSpeed * dt);
+    // Stay inside the band, or the move is refused.
+    dx = std::clamp(x + dx, -view.RoadMoveMaxOffset, view.RoadMoveMaxOffset) - x;
+    const glm::vec2 screen = RunBridge::ScreenSize();
+    if (fingerX_ < screen.x * 0.1f || fingerX_ > screen.x * 0.9f) {
+        // Lift the finger and put it down again in the middle.
+        Touch(static_cast<int>(RunTouchPhase::Ended), fingerX_);
+        fingerX_ = screen.x * 0.5f;
+        stage_ = 3;
+        return;
+    }
+    if (stage_ == 3) {
+        Touch(static_cast<int>(RunTouchPhase::Began), fingerX_);
+        stage_ = 2;
+        return;
+    }
+    if (std::fabs(dx) < 1e-4f) return;
+    fingerX_ += dx / kGain;
+    Touch(static_cast<int>(RunTouchPhase::Moved), fingerX_);
+}
+
+void AutoPlayer::Finish(ScrivelGameView& view, bool won) {
+    if (reported_) return;
+    reported_ = true;
+    Touch(static_cast<int>(RunTouchPhase::Ended), fingerX_);  // lift the finger
+    ++played;
+    (won ? wins : losses) += 1;
+    std::string how = won ? "win" : "lose";
+    if (!won) {
+        engine::GameObject* p = view.player.get();
+        engine::GameObject* b = view.pencilBody.get();
+        if (b && b->transform().localScale().y <= 0.0011f)
+            how += " (used up)";
+        else if (p && p->transform().position().y < -0.2f)
+            how += " (fell)";
+        else
+            how += " (hit an obstacle)";
+        if (p) {
+            char at[64];
+            std::snprintf(at, sizeof(at), " at x %.2f z %.1f", p->transform().position().x,
+                          p->transform().position().z);
+            how += at;
+        }
+    }
+    char secs[32];
+    std::snprintf(secs, sizeof(secs), "%.2f", view.elpasedTime);
+    const std::string line = "autoplay level " + std::to_string(levelAtStart_) + ": " + how +
+                             ", multiplier " + std::to_string(won ? view.rewardMulti : 0) + ", diamonds " +
+                             std::to_string(view.goldCount) + ", time " + secs + " s";
+    engine::Log::Info(line);
+    std::cout << line << std::endl;
+    if (levels > 0 && played >= levels) quitIn_ = 1.2f;
+}
+
+}  // namespace scrivel

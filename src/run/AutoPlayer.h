@@ -1,0 +1,55 @@
+#pragma once
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/SceneSingleton.h"
+#include "engine/core/Ref.h"
+#include "run/AutoPlanner.h"
+
+namespace scrivel {
+
+class ScrivelGameView;
+
+// The bot behind --autoplay: it plays through touches handed to the input, as a finger would,
+// looking only at the pieces ahead (their places and tags). It prints one line per level and
+// quits after the asked number of levels.
+class AutoPlayer : public SceneSingleton<AutoPlayer> {
+public:
+    // Levels to play before quitting (0: for ever).
+    int levels = 0;
+    int played = 0;
+    int wins = 0;
+    int losses = 0;
+
+    // Starts the bot when the settings ask for it; call once per game scene.
+    static void StartIfAsked();
+
+    void Update() override;
+
+    // The planner's view of the level around the pencil (what a player sees).
+    AutoPlanner::Input Look(const ScrivelGameView& view);
+
+private:
+    void BeginLevel(ScrivelGameView& view);
+    void Steer(ScrivelGameView& view);
+    void Finish(ScrivelGameView& view, bool won);
+    void Touch(int phase, float x);
+
+    engine::Ref<ScrivelGameView> view_;
+    bool reported_ = false;
+    int levelAtStart_ = 0;
+    float waited_ = 0.0f;
+    int stage_ = 0;  // 0 wait, 1 finger down, 2 steering
+    float fingerX_ = 360.0f;
+    float fingerY_ = 900.0f;
+    float quitIn_ = -1.0f;
+    float target_ = 0.0f;
+    int planFrame_ = 0;
+    bool trace_ = false;
+    // Sideways range seen so far of each moving piece.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<float, float>> seen_;
+};
+
+}  // namespace scrivel

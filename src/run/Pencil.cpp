@@ -1,0 +1,68 @@
+#include "run/Pencil.h"
+
+#include "engine/core/Contact.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "run/MultiReward.h"
+#include "run/RunBridge.h"
+#include "run/RunHooks.h"
+#include "run/ScrivelGameView.h"
+
+namespace scrivel {
+
+void Pencil::OnContactBegin(const engine::Contact& c) {
+    ScrivelGameView* view = ScrivelGameView::instance;
+    engine::GameObject* other = c.other.get();
+    if (!view || !other) return;
+    RunHooks& h = RunHooks::Get();
+    if (other->CompareTag("PencilS")) {
+        const auto b = RunBridge::RendererBounds(*other);
+        view->AddPencilBodyHeight(b ? b->size.x : 0.0f);
+        other->world().Destroy(other);
+        h.PlayEffect("DashUp02");
+        h.Vibrate("light");
+    } else if (other->CompareTag("Success")) {
+        if (view->gameStep == GameStep::Start) view->OnGetFinalReward();
+        h.VibrateLong();
+    } else if (other->CompareTag("Danger")) {
+        h.PlayEffect("DashDown");
+        h.Vibrate("light");
+    } else if (other->CompareTag("Obstacle")) {
+        view->SwitchLose();
+        h.VibrateLong();
+    } else if (other->CompareTag("Gold")) {
+        view->OnCollectGold(*other);
+        h.Vibrate("light");
+    } else if (other->CompareTag("Multi")) {
+        if (auto* m = other->GetComponent<MultiReward>()) {
+            view->rewardMulti = m->multiIndex;
+            h.PlayEffect("DashUp02", 1.0f + 0.1f * static_cast<float>(m->multiIndex));
+        }
+        h.Vibrate("light");
+    } else if (other->CompareTag("Wall")) {
+        view->triggerRoadCount += 1;
+    }
+}
+
+void Pencil::OnContactStay(const engine::Contact& c) {
+    ScrivelGameView* view = ScrivelGameView::instance;
+    engine::GameObject* other = c.other.get();
+    if (!view || !other) return;
+    // Earlier tags of the table take the contact first; only "Danger" acts while it lasts.
+    if (other->CompareTag("Danger")) view->TriggerDanger();
+}
+
+void Pencil::OnContactEnd(const engine::Contact& c) {
+    ScrivelGameView* view = ScrivelGameView::instance;
+    engine::GameObject* other = c.other.get();
+    if (!view || !other) return;
+    if (other->CompareTag("Multi")) {
+        if (auto* m = other->GetComponent<MultiReward>())
+            if (m->multiIndex == RunHooks::Get().GetUpgradeCount(RunHooks::kRewardCount) + 10)
+                view->ShowSuccessView();
+    } else if (other->CompareTag("Wall")) {
+        if (view->triggerRoadCount > 0) view->triggerRoadCount -= 1;
+    }
+}
+
+}  // namespace scrivel

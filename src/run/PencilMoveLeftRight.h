@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "run/RunBridge.h"
+
+namespace scrivel {
+
+// Slides sideways between the two edges of the band [-xLimit, xLimit], its own width included.
+class PencilMoveLeftRight : public engine::Component {
+public:
+    float xLimit = 1.0f;
+    float moveSpeed = 2.0f;
+    RunBounds bounds;
+
+    void BindFields(engine::FieldBinder& b) override;
+    void Start() override;
+    void Update() override;
+};
+
+}  // namespace scrivel

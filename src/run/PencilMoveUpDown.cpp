@@ -1,0 +1,46 @@
+#include "run/PencilMoveUpDown.h"
+
+#include <cmath>
+
+#include "engine/core/FieldBinder.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "run/ScrivelGameView.h"
+
+namespace scrivel {
+
+void PencilMoveUpDown::BindFields(engine::FieldBinder& b) {
+    b.Field("moveSpeed", moveSpeed);
+    b.Field("loopCount", loopCount);
+    b.Field("currentLoopCount", currentLoopCount);
+    b.Field("takeEffectDistance", takeEffectDistance);
+}
+
+void PencilMoveUpDown::Start() {
+    if (auto b = RunBridge::RendererBounds(gameObject())) bounds = *b;
+}
+
+void PencilMoveUpDown::Update() {
+    if (loopCount >= 1) {
+        if (currentLoopCount >= loopCount) return;
+        if (takeEffectDistance > 0.0f) {
+            ScrivelGameView* v = ScrivelGameView::instance;
+            engine::GameObject* p = v ? v->player.get() : nullptr;
+            // Nothing to wait for without a pencil in the scene.
+            if (!p) return;
+            if (std::fabs(p->transform().position().z - transform().position().z) > takeEffectDistance)
+                return;
+        }
+    }
+    transform().Translate(glm::vec3(0.0f, -moveSpeed * engine::Time::deltaTime(), 0.0f));
+    const float y = transform().position().y;
+    if (y > 0.0f) {
+        moveSpeed = std::fabs(moveSpeed);
+        currentLoopCount += 1;
+    } else if (y + bounds.size.y < 0.0f) {
+        moveSpeed = -std::fabs(moveSpeed);
+    }
+}
+
+}  // namespace scrivel
