@@ -89,6 +89,18 @@ TEST(Binary, ABrokenTableStopsTheGameBeforeAnythingIsSaved) {
     EXPECT_FALSE(prefs.HasKey("scrivel_player_key"));
 }
 
+TEST(Binary, AutoplayedLevelsReachTheStoredPlayerRecord) {
+    if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
+    testing_support::TempDir data;
+    ASSERT_EQ(RunBinary("--headless --autoplay --levels 2 --seed 3 --data-dir " + data.str()), 0);
+    engine::Prefs prefs;
+    ASSERT_TRUE(prefs.Open((data.path() / "prefs.db").string()));
+    const auto record = nlohmann::json::parse(prefs.GetString("scrivel_player_key"), nullptr, false);
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["level"], 3) << "two won levels advance the stored level";
+    EXPECT_GT(record["diamonds"].get<int>(), 0) << "won diamonds are credited";
+}
+
 TEST(Binary, BadCommandLinesAndUnwritableDataFail) {
     if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
     testing_support::TempDir data;
