@@ -2,6 +2,7 @@
 
 #include "app/AppPlayerMan.h"
 #include "app/AppsMan.h"
+#include "app/GameRunHooks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/http/HttpSystem.h"
 #include "platform/NativeCallBack.h"
 #include "platform/NotificationManager.h"
+#include "platform/SdkOverlayView.h"
 #include "ui/EffectMan.h"
 #include "util/Utils.h"
 
@@ -18,11 +20,14 @@ void BootServices::CreateNativeCallBack(engine::World& world) {
     engine::GameObject* go = world.CreateGameObject("NativeCallBack");
     go->AddComponent<NativeCallBack>();
     world.DontDestroyOnLoad(go);
+    // The desktop simulator's ads need a screen of their own to be seen and closed.
+    SdkOverlayView::CreateIfDesktop(world);
 }
 
 void BootServices::InitFramework() {
     // The HTTP system joins the frame here, before anything sends a request.
     engine::HttpSystem::Ensure(engine::Engine::Get());
+    RunHooks::Set(std::make_unique<GameRunHooks>());
     AppPlayerMan::Instance()->InitData();
     AppsMan::Instance()->Init();
     if (Utils::IsPad()) EffectMan::Instance()->moveSpeed = 3000.0f;

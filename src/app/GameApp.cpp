@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
 #include <unistd.h>
+
+#include <SDL.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "platform/DesktopSdk.h"
 #include "platform/SdkSystem.h"
@@ -211,6 +214,7 @@ int GameApp::Run(const LaunchOptions& o) {
                       ", data " + dataDir + ", resources " + resources);
     RegisterAllComponents(eng.registry());
     eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
+    eng.AddSystem<engine::PhysicsSystem>();
     eng.AddSystem<engine::AudioSystem>();
     engine::WindowConfig wc;
     wc.mode = headless
@@ -236,7 +240,9 @@ int GameApp::Run(const LaunchOptions& o) {
         eng.Frame(dt);
         if (eng.quitRequested()) break;
         if (!LogicMan::Instance()->tablesReady()) {
-            engine::Log::Error("the game tables could not be loaded; stopping");
+            const std::string text = "The game's tables could not be loaded (see scrivel.log); stopping.";
+            engine::Log::Error(text);
+            if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Scrivel", text.c_str(), nullptr);
             return 5;
         }
     }

@@ -1,9 +1,14 @@
 #include "app/LoadingResourcesScene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tweens.h"
+#include "engine/ui/Image.h"
 #include "platform/AudioPlayer.h"
 #include "util/Utils.h"
 
@@ -34,12 +39,24 @@ engine::Routine LoadingResourcesScene::LoadYourAsyncScene() {
 }
 
 void LoadingResourcesScene::ShowProgress(float p) {
-    if (p < fill_) return;
-    fill_ = p;
+    if (!std::isfinite(p) || p < fill_) return;
+    fill_ = std::min(p, 1.0f);
     ApplyFill();
 }
 
-void LoadingResourcesScene::ApplyFill() {}
+void LoadingResourcesScene::ApplyFill() {
+    engine::GameObject* go = progress_.get();
+    if (!go) return;
+    auto* image = go->GetComponent<engine::Image>();
+    if (!image) {
+        if (!warnedNoImage_)
+            engine::Log::Warning("LoadingResourcesScene: progress object " + go->name() +
+                                 " has no Image; the bar stays as it is");
+        warnedNoImage_ = true;
+        return;
+    }
+    image->SetFillAmount(fill_);
+}
 
 void LoadingResourcesScene::OnDestroy() {
     AudioPlayer::Instance()->ClearAll();

@@ -11,7 +11,8 @@ struct AsyncOperation;
 
 namespace scrivel {
 
-// Loads the game scene asynchronously behind a progress bar that never moves backwards.
+// Loads the game scene asynchronously behind a progress bar that never moves backwards. The bar
+// is the Image on the object bound as `progress` (a filled image; its fill amount shows the load).
 class LoadingResourcesScene : public engine::Component {
 public:
     // The fill amount shown (0..1). With a UI image bound as `progress`, the image shows it.
@@ -29,6 +30,7 @@ private:
     void ApplyFill();
     engine::Ref<engine::GameObject> progress_;
     float fill_ = 0.0f;
+    bool warnedNoImage_ = false;
 };
 
 }  // namespace scrivel

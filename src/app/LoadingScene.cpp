@@ -34,6 +34,8 @@ void LoadingScene::OnEnterGameScene() {
     engine::QualitySettings::SetLevel(QualityForMemory(engine::SystemInfo::MemoryMb()), true);
     AppsMan::Instance()->SelectApp(AppName::Scrivel);
     LogicMan::Instance()->StartGame();
+    // Never start on half the data: without the tables the binary stops instead.
+    if (!LogicMan::Instance()->tablesReady()) return;
     engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");
 }
 

@@ -1,6 +1,9 @@
 #include "app/LogicMan.h"
 
+#include "app/GameMan.h"
+#include "config/ConfigMan.h"
 #include "engine/core/Log.h"
+#include "player/PlayerMan.h"
 
 namespace scrivel {
 
@@ -12,6 +15,10 @@ void LogicMan::StartGame() {
 
 void LogicMan::OnGameEnter() {
     engine::Log::Info("LogicMan.OnGameEnter");
+    PlayerMan::Instance()->InitData();
+    tablesReady_ = ConfigMan::Instance()->Reload();
+    // The group registration runs once per start, right after the record and the tables.
+    if (tablesReady_) GameMan::Instance()->RegisterRemoteConfig();
 }
 
 }  // namespace scrivel

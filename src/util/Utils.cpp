@@ -14,7 +14,10 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SystemInfo.h"
+#include "engine/core/World.h"
+#include "engine/render/LineRenderer.h"
 #include "util/UnitHelper.h"
 
 namespace scrivel {
@@ -256,6 +259,25 @@ engine::Transform* Utils::FindChild(engine::Transform* fatherTrans, std::string_
         if (engine::Transform* hit = FindChild(child, tagName)) return hit;
     }
     return nullptr;
+}
+
+engine::GameObject* Utils::DrawLine(const glm::vec3& start, const glm::vec3& end, const glm::vec4& color,
+                                    engine::Transform* parentNode) {
+    if (!engine::Engine::Exists()) {
+        engine::Log::Warning("Utils.DrawLine: no running engine to draw in");
+        return nullptr;
+    }
+    engine::GameObject* go = engine::Engine::Get().world().CreateGameObject("Line");
+    go->transform().SetPosition(start);
+    auto* line = go->AddComponent<engine::LineRenderer>();
+    line->SetColors(color, color);
+    line->SetWidth(0.1f, 0.1f);
+    line->SetPositionCount(2);
+    line->SetPosition(0, start);
+    line->SetPosition(1, end);
+    if (parentNode != nullptr) go->transform().SetParent(parentNode);
+    line->Rebuild();
+    return go;
 }
 
 // ---- Text ----

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -133,6 +135,11 @@ public:
     // `fatherTrans` itself when its object carries `tagName`, else the first match among its
     // descendants, depth first in child order. Nothing for an empty tag.
     static engine::Transform* FindChild(engine::Transform* fatherTrans, std::string_view tagName);
+    // A debug line from `start` to `end` (world space): a new object at `start`, under `parentNode`
+    // (a root object when null), with a line renderer 0.1 wide in `color`, unlit and alpha-blended,
+    // drawn without depth writes or culling. Returns the new object (null without a running engine).
+    static engine::GameObject* DrawLine(const glm::vec3& start, const glm::vec3& end, const glm::vec4& color,
+                                        engine::Transform* parentNode);
 
     // ---- Text ----
 

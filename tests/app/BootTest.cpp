@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../support/TestSupport.h"
 #include "app/GameComponents.h"
 #include "app/GamePrepare.h"
@@ -8,6 +10,7 @@
 #include "app/LogicMan.h"
 #include "app/TTEventDispatcher.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Image.h"
 #include "platform/DesktopSdk.h"
 #include "platform/SdkSystem.h"
 
@@ -106,12 +109,23 @@ TEST_F(Boot, AsyncLoadBarNeverMovesBackwards) {
     l->ShowProgress(0.9f);
     l->ShowProgress(0.5f);
     EXPECT_FLOAT_EQ(l->fillAmount(), 0.9f);
+    l->ShowProgress(std::nanf(""));
+    l->ShowProgress(1.5f);
+    EXPECT_FLOAT_EQ(l->fillAmount(), 1.0f) << "a bad progress value neither breaks nor overfills the bar";
     ASSERT_TRUE(fx.engine().scenes().LoadScene("LoadingResourcesScene"));
+    auto* bar = fx.engine().world().Find("Canvas/Bar/Fill");
+    ASSERT_NE(bar, nullptr);
+    auto* image = bar->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type, engine::Image::Type::Filled);
+    EXPECT_EQ(image->fillMethod, engine::FillMethod::Horizontal);
     std::vector<float> seen;
     for (int i = 0; i < 30 && fx.engine().scenes().activeSceneName() != "Scrivel_GameScene"; ++i) {
         fx.Frames(1);
-        if (auto* cur = fx.engine().world().FindObjectOfType<LoadingResourcesScene>())
+        if (auto* cur = fx.engine().world().FindObjectOfType<LoadingResourcesScene>()) {
             seen.push_back(cur->fillAmount());
+            EXPECT_FLOAT_EQ(image->fillAmount, cur->fillAmount()) << "the bar shows what the loader holds";
+        }
     }
     EXPECT_EQ(fx.engine().scenes().activeSceneName(), "Scrivel_GameScene");
     ASSERT_FALSE(seen.empty());

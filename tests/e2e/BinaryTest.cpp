@@ -75,6 +75,32 @@ TEST(Binary, BootTalksToTheSdkAndStoresTheFrameworkRecord) {
     EXPECT_TRUE(std::filesystem::exists(wave)) << "the wave output was opened";
 }
 
+TEST(Binary, ABrokenTableStopsTheGameBeforeAnythingIsSaved) {
+    if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
+    testing_support::TempDir data, res;
+    std::filesystem::copy(testing_support::ResourceRoot(), res.path(),
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(res.path() / "Scrivel/Config/LevelConfigs.json", std::ios::trunc) << "[{\"id\": 1,";
+    EXPECT_EQ(RunBinary("--headless --frames 120 --data-dir " + data.str() + " --resources " + res.str()), 5);
+    const std::string log = ReadFile(data.path() / "scrivel.log");
+    EXPECT_NE(log.find("LevelConfigs"), std::string::npos) << "the error names the file:\n" << log;
+    engine::Prefs prefs;
+    ASSERT_TRUE(prefs.Open((data.path() / "prefs.db").string()));
+    EXPECT_FALSE(prefs.HasKey("scrivel_player_key"));
+}
+
+TEST(Binary, AutoplayedLevelsReachTheStoredPlayerRecord) {
+    if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
+    testing_support::TempDir data;
+    ASSERT_EQ(RunBinary("--headless --autoplay --levels 2 --seed 3 --data-dir " + data.str()), 0);
+    engine::Prefs prefs;
+    ASSERT_TRUE(prefs.Open((data.path() / "prefs.db").string()));
+    const auto record = nlohmann::json::parse(prefs.GetString("scrivel_player_key"), nullptr, false);
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["level"], 3) << "two won levels advance the stored level";
+    EXPECT_GT(record["diamonds"].get<int>(), 0) << "won diamonds are credited";
+}
+
 TEST(Binary, BadCommandLinesAndUnwritableDataFail) {
     if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
     testing_support::TempDir data;

@@ -260,6 +260,27 @@ TEST_F(Bodies, RaycastFindsTheNearestColliderAndCanSkipTriggers) {
     EXPECT_EQ(hit->gameObject->name(), "Ground");
 }
 
+TEST_F(Bodies, ReparentedColliderJoinsOrLeavesABody) {
+    StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* crate = StaticBox("Crate", {0, 3, 0}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>()->freezeRotation = true;
+    GameObject* tag = StaticBox("Tag", {3, 3, 0}, {0.2f, 0.2f, 0.2f});
+    Steps(2);
+    tag->transform().SetParent(&crate->transform());  // now a part of the falling crate
+    Steps(80);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(tag->transform().position().y, 0.5f, 0.03f) << "fell with the crate";
+    EXPECT_NEAR(tag->transform().position().x, 3.0f, 1e-3f);
+
+    tag->transform().SetParent(nullptr);  // cut loose: static where it is
+    crate->transform().SetPosition({0, 3, 0});
+    Steps(10);
+    EXPECT_NEAR(tag->transform().position().y, 0.5f, 0.03f);
+    auto hit = physics->Raycast({3, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Tag");
+}
+
 TEST_F(Bodies, RigidbodyAddedLaterTakesOverItsCollidersAndRemovedLeavesThemStatic) {
     GameObject* floor = StaticBox("Floor", {0, -0.5f, 0}, {4, 1, 4});
     auto* floorLog = floor->AddComponent<ContactLog>();
@@ -290,6 +311,23 @@ TEST(PhysicsLateStart, PicksUpObjectsEnabledBeforeTheSystemExisted) {
     EXPECT_EQ(physics.bodyCount(), 1u);
     fx.Frames(10, 0.02f);
     EXPECT_LT(crate->transform().position().y, 1.9f) << "falls";
+}
+
+TEST_F(Bodies, NonsenseSizesAndMassFromAPrefabAreLoggedAndMadeUsable) {
+    LogCapture cap;
+    StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* odd = Build(R"({"name": "Odd", "transform": {"position": [0, 2, 0]},
+      "components": [{"type": "BoxCollider", "size": [-1, 1, -1]},
+                     {"type": "Rigidbody", "mass": 0, "freezeRotation": true}],
+      "children": [{"name": "Stub", "transform": {"position": [3, 0, 0]},
+                    "components": [{"type": "CapsuleCollider", "direction": 7, "radius": 0.2, "height": 1}]}]})");
+    ASSERT_NE(odd, nullptr);
+    Steps(80);
+    EXPECT_EQ(cap.Count("negative size"), 1);
+    EXPECT_EQ(cap.Count("mass must be above 0"), 1);
+    EXPECT_EQ(cap.Count("capsule direction"), 1);
+    EXPECT_TRUE(Finite(odd->transform().position()));
+    EXPECT_NEAR(odd->transform().position().y, 0.5f, 0.03f) << "a unit box at rest on the floor";
 }
 
 TEST(PhysicsGravitySetting, ReadsTheSettingAndFallsBackOnBadValues) {

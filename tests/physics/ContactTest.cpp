@@ -138,6 +138,44 @@ TEST_F(Contacts, ChildColliderOfABodyReportsToBothObjectsWithPointsAtTheCut) {
     EXPECT_NEAR(player->transform().position().z, 0.0f, 1e-4f);
 }
 
+// Several colliders under one body make one compound; a trigger under a body travels with it.
+TEST_F(Contacts, CompoundBodyRestsOnAllItsPartsAndItsTriggerTravelsWithIt) {
+    GameObject* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10}, false, "Wall");
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    StaticBox("Gem", {0, 1.0f, 0}, {3, 0.2f, 3}, true, "Gold");  // all parts fall through it
+    GameObject* cart = Build(R"({
+      "name": "Cart", "transform": {"position": [0, 2, 0]},
+      "components": [{"type": "Rigidbody", "mass": 3, "freezeRotation": true}, {"type": "ContactLog"}],
+      "children": [
+        {"name": "Left", "transform": {"position": [-1, 0, 0]},
+         "components": [{"type": "SphereCollider", "radius": 0.25}]},
+        {"name": "Right", "transform": {"position": [1, 0, 0]},
+         "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+        {"name": "Sensor", "transform": {"position": [0, 0.5, 0]},
+         "components": [{"type": "SphereCollider", "radius": 0.1, "isTrigger": true}, {"type": "ContactLog"}]}
+      ]})");
+    ASSERT_NE(cart, nullptr);
+    Steps(100);
+    EXPECT_NEAR(cart->transform().position().y, 0.25f, 0.02f) << "both parts rest on the floor";
+    EXPECT_NEAR(world().Find("Cart/Sensor")->transform().position().y, 0.75f, 0.02f);
+    EXPECT_EQ(floorLog->Count("CollisionEnter", "Left"), 1);
+    EXPECT_EQ(floorLog->Count("CollisionEnter", "Right"), 1);
+    EXPECT_EQ(floorLog->Count("CollisionEnter", "Sensor"), 0);
+    auto* cartLog = cart->GetComponent<ContactLog>();
+    EXPECT_EQ(cartLog->Count("CollisionEnter", "Floor"), 2) << "the body hears each of its parts";
+    // On the way down the sensor passed through the gem; the solid parts went through it too.
+    auto* sensorLog = world().Find("Cart/Sensor")->GetComponent<ContactLog>();
+    EXPECT_EQ(sensorLog->Story(), (std::vector<std::string>{"TriggerEnter:Gem", "TriggerExit:Gem"}));
+    EXPECT_EQ(sensorLog->Count("CollisionEnter"), 0) << "a trigger never collides";
+    EXPECT_EQ(cartLog->Count("TriggerEnter", "Gem"), 3) << "Left, Right and Sensor each entered the gem";
+
+    // Losing a part turns the body back into the other one alone, still standing.
+    world().Destroy(world().Find("Cart/Left"));
+    Steps(30);
+    EXPECT_NEAR(cart->transform().position().y, 0.25f, 0.02f);
+    EXPECT_EQ(floorLog->Count("CollisionExit", "Right"), 0);
+}
+
 // A callback that destroys an object must not lead to calls into it (or with it as the other side),
 // now or later. Run under ASan, a call into freed memory fails the build.
 struct DestroyCase {

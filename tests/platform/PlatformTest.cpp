@@ -122,6 +122,7 @@ TEST_F(Platform, InterstitialPolicyTimings) {
 
 TEST_F(Platform, RewardedVideoWatchedToTheEndBlocksInterstitialsForTenSeconds) {
     AdsManager& ads = *AdsManager::Instance();
+    GameClock::Freeze(GameClock::Now());  // the millisecond edges below must not move with real time
     ASSERT_TRUE(ads.IsRewardVideoReady());
     ads.ShowRewardVideoAd("double");
     Seconds(1.0f);

@@ -42,7 +42,8 @@ Settings::Json Settings::Defaults() {
         "device": {"memoryMb": 4096, "isPad": false, "isNotch": false, "version": ""},
         "sdk": {"log": "", "interstitialReady": true, "videoReady": true, "videoPolicy": "watch",
                 "interstitialSeconds": 3.0, "videoSeconds": 5.0, "skipAfterSeconds": 1.0,
-                "remoteConfig": {}, "remoteConfigDelay": 1.0, "remoteConfigSchedule": []}
+                "remoteConfig": {}, "remoteConfigDelay": 1.0, "remoteConfigSchedule": [],
+                "showAtStart": ""}
     })");
 }
 

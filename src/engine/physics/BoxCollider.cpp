@@ -4,10 +4,6 @@
 
 namespace engine {
 
-ColliderShapeSpec BoxCollider::Describe() const {
-    return {ColliderShape::Box, center, size, 1, isTrigger};
-}
-
 void BoxCollider::BindFields(FieldBinder& b) {
     Collider::BindFields(b);
     b.Field("size", size);

@@ -6,9 +6,9 @@ namespace engine {
 // A box of `size` around `center`, in the object's axes.
 class BoxCollider : public Collider {
 public:
+    BoxCollider() : Collider(ColliderShape::Box) {}
     glm::vec3 size{1.0f};
 
-    ColliderShapeSpec Describe() const override;
     void BindFields(FieldBinder& b) override;
 };
 

@@ -4,10 +4,6 @@
 
 namespace engine {
 
-ColliderShapeSpec CapsuleCollider::Describe() const {
-    return {ColliderShape::Capsule, center, {radius, height, 0.0f}, direction, isTrigger};
-}
-
 void CapsuleCollider::BindFields(FieldBinder& b) {
     Collider::BindFields(b);
     b.Field("radius", radius);

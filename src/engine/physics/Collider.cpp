@@ -8,8 +8,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine {
 namespace {
@@ -25,33 +29,33 @@ float AtLeastMin(float v) {
 
 }  // namespace
 
-ScaledColliderShape Collider::Scale(const ColliderShapeSpec& spec, const glm::vec3& lossyScale) {
+ScaledColliderShape Collider::Scale(const ColliderShapeDesc& desc, const glm::vec3& lossyScale) {
     const glm::vec3 s(Safe(lossyScale.x), Safe(lossyScale.y), Safe(lossyScale.z));
     ScaledColliderShape out;
-    out.shape = spec.shape;
-    out.center = spec.center * lossyScale;
+    out.shape = desc.shape;
+    out.center = desc.center * lossyScale;
     if (!std::isfinite(out.center.x) || !std::isfinite(out.center.y) || !std::isfinite(out.center.z))
         out.center = glm::vec3(0.0f);
-    switch (spec.shape) {
+    switch (desc.shape) {
         case ColliderShape::Box: {
-            const glm::vec3 h = glm::abs(spec.size) * s * 0.5f;
+            const glm::vec3 h = glm::abs(desc.size) * s * 0.5f;
             out.halfExtents = {AtLeastMin(h.x), AtLeastMin(h.y), AtLeastMin(h.z)};
             out.radius = std::min({out.halfExtents.x, out.halfExtents.y, out.halfExtents.z});
             out.halfHeight = out.halfExtents.y;
             break;
         }
         case ColliderShape::Sphere: {
-            out.radius = AtLeastMin(std::abs(spec.size.x) * std::max({s.x, s.y, s.z}));
+            out.radius = AtLeastMin(std::abs(desc.size.x) * std::max({s.x, s.y, s.z}));
             out.halfHeight = 0.0f;
             out.halfExtents = glm::vec3(out.radius);
             break;
         }
         case ColliderShape::Capsule: {
-            const int a = std::clamp(spec.direction, 0, 2);
+            const int a = std::clamp(desc.direction, 0, 2);
             const int b = (a + 1) % 3, c = (a + 2) % 3;
             out.axis = a;
-            out.radius = AtLeastMin(std::abs(spec.size.x) * std::max(s[b], s[c]));
-            const float half = std::abs(spec.size.y) * s[a] * 0.5f;
+            out.radius = AtLeastMin(std::abs(desc.size.x) * std::max(s[b], s[c]));
+            const float half = std::abs(desc.size.y) * s[a] * 0.5f;
             out.halfHeight = std::isfinite(half) ? std::max(half - out.radius, 0.0f) : 0.0f;
             out.halfExtents = glm::vec3(out.radius);
             out.halfExtents[a] = out.radius + out.halfHeight;
@@ -59,13 +63,33 @@ ScaledColliderShape Collider::Scale(const ColliderShapeSpec& spec, const glm::ve
         }
         case ColliderShape::Cylinder: {
             out.axis = 1;
-            out.radius = AtLeastMin(std::abs(spec.size.x) * std::max(s.x, s.z));
-            out.halfHeight = AtLeastMin(std::abs(spec.size.y) * s.y * 0.5f);
+            out.radius = AtLeastMin(std::abs(desc.size.x) * std::max(s.x, s.z));
+            out.halfHeight = AtLeastMin(std::abs(desc.size.y) * s.y * 0.5f);
             out.halfExtents = {out.radius, out.halfHeight, out.radius};
             break;
         }
     }
     return out;
+}
+
+ColliderShapeDesc Collider::Describe() const {
+    // Not virtual: the physics world reads every collider every step.
+    switch (kind_) {
+        case ColliderShape::Box:
+            return {kind_, center, static_cast<const BoxCollider*>(this)->size, 1, isTrigger};
+        case ColliderShape::Sphere:
+            return {
+                kind_, center, {static_cast<const SphereCollider*>(this)->radius, 0.0f, 0.0f}, 1, isTrigger};
+        case ColliderShape::Capsule: {
+            const auto* c = static_cast<const CapsuleCollider*>(this);
+            return {kind_, center, {c->radius, c->height, 0.0f}, c->direction, isTrigger};
+        }
+        case ColliderShape::Cylinder: {
+            const auto* c = static_cast<const CylinderCollider*>(this);
+            return {kind_, center, {c->radius, c->height, 0.0f}, 1, isTrigger};
+        }
+    }
+    return {};
 }
 
 Aabb Collider::bounds() const {
@@ -97,7 +121,8 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnTransformParentChanged() {
-    if (auto* p = PhysicsSystem::Find()) p->MarkStructureDirty();
+    // It may now belong to another Rigidbody (or to none).
+    if (auto* p = PhysicsSystem::Find()) p->ReplaceCollider(this);
 }
 
 }  // namespace engine

@@ -12,16 +12,16 @@ enum class ColliderShape { Box, Sphere, Capsule, Cylinder };
 
 // What a collider asks for, in its object's own (unscaled) axes. `size` is the box's full size,
 // or (radius, height, 0) for the round shapes (a sphere uses only the radius).
-struct ColliderShapeSpec {
+struct ColliderShapeDesc {
     ColliderShape shape = ColliderShape::Box;
     glm::vec3 center{0.0f};
     glm::vec3 size{1.0f};
     int direction = 1;  // the capsule's long axis: 0 = x, 1 = y, 2 = z
     bool trigger = false;
-    bool operator==(const ColliderShapeSpec&) const = default;
+    bool operator==(const ColliderShapeDesc&) const = default;
 };
 
-// A spec with the object's world scale applied: what the physics world builds.
+// A desc with the object's world scale applied: what the physics world builds.
 struct ScaledColliderShape {
     ColliderShape shape = ColliderShape::Box;
     glm::vec3 center{0.0f};       // offset from the object's origin, scaled, in the object's axes
@@ -44,8 +44,10 @@ public:
     glm::vec3 center{0.0f};
     bool isTrigger = false;
 
-    virtual ColliderShapeSpec Describe() const = 0;
-    static ScaledColliderShape Scale(const ColliderShapeSpec& spec, const glm::vec3& lossyScale);
+    ColliderShape kind() const { return kind_; }
+    // The shape as the fields describe it now.
+    ColliderShapeDesc Describe() const;
+    static ScaledColliderShape Scale(const ColliderShapeDesc& desc, const glm::vec3& lossyScale);
 
     // The world-axis box around the collider as it stands now.
     Aabb bounds() const;
@@ -56,6 +58,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnTransformParentChanged() override;
+
+protected:
+    explicit Collider(ColliderShape kind) : kind_(kind) {}
+
+private:
+    ColliderShape kind_;
 };
 
 }  // namespace engine

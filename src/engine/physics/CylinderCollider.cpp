@@ -4,10 +4,6 @@
 
 namespace engine {
 
-ColliderShapeSpec CylinderCollider::Describe() const {
-    return {ColliderShape::Cylinder, center, {radius, height, 0.0f}, 1, isTrigger};
-}
-
 void CylinderCollider::BindFields(FieldBinder& b) {
     Collider::BindFields(b);
     b.Field("radius", radius);

@@ -13,9 +13,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/PhysicsShapes.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine {
 namespace {
@@ -83,19 +87,22 @@ bool Finite(const glm::vec3& v) {
 }  // namespace
 
 struct PhysicsSystem::ColliderSlot {
+    // Read every step, kept together.
     Collider* collider = nullptr;
-    ObjectId id;
     Transform* transform = nullptr;
+    std::uint64_t version = 0;  // of the transform when last followed
+    ColliderShapeDesc desc;
+    // Read when something changed.
+    ObjectId id;
     std::size_t index = 0;  // in colliders_
     std::unique_ptr<btConvexInternalShape> shape;
-    ColliderShapeSpec spec;
     ScaledColliderShape scaled;
-    std::uint64_t version = 0;                  // of the transform when last followed
     BodySlot* body = nullptr;                   // the Rigidbody it belongs to
     int child = -1;                             // its place in the body's compound shape
     std::unique_ptr<btCollisionObject> object;  // standalone: static, or a trigger of a body
     bool placed = false;
     bool needsPlace = true;
+    bool resized = false;  // since the body last pruned contact points (body colliders)
 };
 
 struct PhysicsSystem::BodySlot {
@@ -192,6 +199,9 @@ glm::vec3 ReadGravity(const Settings& settings) {
 
 PhysicsSystem::PhysicsSystem() : bt_(std::make_unique<Bullet>()) {
     bt_->world.setForceUpdateAllAabbs(false);
+    // Pieces that move every step (sliding, bobbing, spinning obstacles) keep a box stretched one half
+    // size ahead of their motion, so the broadphase re-files them every few steps, not every step.
+    bt_->broadphase.setVelocityPrediction(1.0f);
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
     if (Engine::Exists()) {
         Engine& e = Engine::Get();
@@ -267,6 +277,13 @@ void PhysicsSystem::RemoveCollider(Collider* c) {
     colliders_.pop_back();
 }
 
+void PhysicsSystem::ReplaceCollider(Collider* c) {
+    auto it = bt_->colliderSlots.find(c);
+    if (it == bt_->colliderSlots.end()) return;
+    it->second->needsPlace = true;
+    bt_->placeDirty = true;
+}
+
 void PhysicsSystem::AddRigidbody(Rigidbody* rb) {
     if (!rb || bt_->bodySlots.count(rb)) return;
     auto slot = std::make_unique<BodySlot>();
@@ -323,15 +340,47 @@ PhysicsSystem::BodySlot* PhysicsSystem::FindBodyFor(const ColliderSlot& s) const
 
 namespace {
 
+// A transform's world position, rotation and scale from one walk up its parents (each of
+// Transform's own getters walks them again).
+struct WorldPose {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+};
+
+WorldPose PoseOf(const Transform& t) {
+    const Transform* chain[32];
+    int n = 0;
+    for (const Transform* x = &t; x; x = x->parent()) {
+        if (n == 32) return {t.position(), t.rotation(), t.lossyScale()};
+        chain[n++] = x;
+    }
+    glm::vec3 p(0.0f), s(1.0f);
+    glm::quat r(1, 0, 0, 0);
+    bool uniform = true;  // then position, rotation and scale compose exactly without a matrix
+    for (int i = n - 1; i >= 0; --i) {
+        const Transform* x = chain[i];
+        p += r * (s * x->localPosition());
+        r = r * x->localRotation();
+        s *= x->localScale();
+        if (i > 0 && !(s.x == s.y && s.y == s.z)) uniform = false;
+    }
+    if (!uniform) p = t.position();  // a skewing parent: let the matrices say where it is
+    return {p, r, s};
+}
+
 // The pose of a collider's shape in world space: its object's position and rotation, moved by the
 // scaled centre offset.
+btTransform ShapePose(const WorldPose& w, const ScaledColliderShape& sh) {
+    return Pose(w.position + w.rotation * sh.center, w.rotation);
+}
 btTransform ShapePose(const Transform& t, const ScaledColliderShape& sh) {
-    const glm::quat r = t.rotation();
-    return Pose(t.position() + r * sh.center, r);
+    return ShapePose(PoseOf(t), sh);
 }
 
 btTransform ObjectPose(const Transform& t) {
-    return Pose(t.position(), t.rotation());
+    const WorldPose w = PoseOf(t);
+    return Pose(w.position, w.rotation);
 }
 
 // The pose of a collider's shape relative to the body that carries it.
@@ -346,16 +395,34 @@ btTransform RelativePose(const Transform& body, const Transform& t, const Scaled
 
 }  // namespace
 
+namespace {
+
+// Sizes come from prefab files: say once per collider when they make no sense (the shape is then
+// built from what is usable, down to the smallest size).
+void CheckDesc(const Collider& c, const ColliderShapeDesc& desc) {
+    const bool finite = Finite(desc.center) && Finite(desc.size);
+    const bool negative = desc.size.x < 0 || desc.size.y < 0 || desc.size.z < 0;
+    const bool badAxis = desc.shape == ColliderShape::Capsule && (desc.direction < 0 || desc.direction > 2);
+    if (finite && !negative && !badAxis) return;
+    Log::Warning(c.ToString() + ": " +
+                 (!finite    ? "size or centre is not a number; using the smallest size"
+                  : negative ? "negative size; using its magnitude"
+                             : "capsule direction must be 0, 1 or 2; using the nearest"));
+}
+
+}  // namespace
+
 void PhysicsSystem::Place(ColliderSlot& s) {
     s.needsPlace = false;
     BodySlot* b = FindBodyFor(s);
-    const ColliderShapeSpec spec = s.collider->Describe();
-    const bool standalone = !b || spec.trigger;
-    if (s.placed && s.body == b && standalone == (s.object != nullptr) && spec.trigger == s.spec.trigger)
+    const ColliderShapeDesc desc = s.collider->Describe();
+    if (!s.placed && !(desc == s.desc)) CheckDesc(*s.collider, desc);
+    const bool standalone = !b || desc.trigger;
+    if (s.placed && s.body == b && standalone == (s.object != nullptr) && desc.trigger == s.desc.trigger)
         return;
     Unplace(s);
-    s.spec = spec;
-    s.scaled = Collider::Scale(spec, s.transform->lossyScale());
+    s.desc = desc;
+    s.scaled = Collider::Scale(desc, s.transform->lossyScale());
     s.version = s.transform->version();
     if (!s.shape)
         s.shape = PhysicsShapes::Make(s.scaled);
@@ -369,7 +436,7 @@ void PhysicsSystem::Place(ColliderSlot& s) {
         obj->setUserPointer(&s);
         obj->setUserIndex(kColliderObject);
         int flags = b ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-        if (spec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (desc.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         obj->setCollisionFlags(flags);
         const btTransform pose = ShapePose(*s.transform, s.scaled);
         obj->setWorldTransform(pose);
@@ -377,7 +444,7 @@ void PhysicsSystem::Place(ColliderSlot& s) {
         // Static pieces sleep (their boxes are refreshed only when they move); a body's trigger
         // travels with the body, so it stays awake.
         obj->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        const int group = b ? kBodyTrigger : (spec.trigger ? kStaticTrigger : kStatic);
+        const int group = b ? kBodyTrigger : (desc.trigger ? kStaticTrigger : kStatic);
         bt_->world.addCollisionObject(obj.get(), group, MaskOf(group));
         s.object = std::move(obj);
     } else {
@@ -431,6 +498,9 @@ float PhysicsSystem::DampingFor(float drag) const {
 }
 
 void PhysicsSystem::BuildBody(BodySlot& b) {
+    if (!(b.rb->mass > 0.0f) || !std::isfinite(b.rb->mass))
+        Log::Warning(b.rb->ToString() + ": mass must be above 0; using " +
+                     std::to_string(b.rb->EffectiveMass()));
     b.compound = std::make_unique<btCompoundShape>(false);
     b.placeholder = std::make_unique<btSphereShape>(Collider::kMinHalfExtent);
     b.compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
@@ -587,30 +657,64 @@ void PhysicsSystem::Reconcile() {
 // ---------------------------------------------------------------------------------------------
 // Following transforms
 
+namespace {
+
+// Whether a collider's fields still say what `desc` says: read every step for every collider, so
+// straight from the fields, without building a desc.
+bool SameDesc(const Collider& c, const ColliderShapeDesc& desc) {
+    if (c.isTrigger != desc.trigger || c.center != desc.center) return false;
+    switch (c.kind()) {
+        case ColliderShape::Box:
+            return static_cast<const BoxCollider&>(c).size == desc.size;
+        case ColliderShape::Sphere:
+            return static_cast<const SphereCollider&>(c).radius == desc.size.x;
+        case ColliderShape::Capsule: {
+            const auto& k = static_cast<const CapsuleCollider&>(c);
+            return k.radius == desc.size.x && k.height == desc.size.y && k.direction == desc.direction;
+        }
+        case ColliderShape::Cylinder: {
+            const auto& k = static_cast<const CylinderCollider&>(c);
+            return k.radius == desc.size.x && k.height == desc.size.y;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void PhysicsSystem::SyncCollider(ColliderSlot& s) {
-    const ColliderShapeSpec spec = s.collider->Describe();
     std::uint64_t v = s.transform->version();
-    if (!(spec == s.spec)) {
-        if (spec.trigger != s.spec.trigger) {
+    if (!SameDesc(*s.collider, s.desc)) {
+        const ColliderShapeDesc desc = s.collider->Describe();
+        if (desc.trigger != s.desc.trigger) {
             // A trigger lives in another group (or out of its body's compound): place it anew.
             Unplace(s);
             Place(s);
             return;
         }
-        s.spec = spec;
+        CheckDesc(*s.collider, desc);
+        s.desc = desc;
         s.version = v - 1;  // force the size to be re-read below
     }
     if (v == s.version) return;
     s.version = v;
-    const ScaledColliderShape scaled = Collider::Scale(spec, s.transform->lossyScale());
+    const ColliderShapeDesc& desc = s.desc;
+    // A body's collider needs only its scale; a standalone one its whole pose.
+    const WorldPose w = s.object ? PoseOf(*s.transform) : WorldPose{{}, {}, s.transform->lossyScale()};
+    const ScaledColliderShape scaled = Collider::Scale(desc, w.scale);
     const bool resized = !(scaled == s.scaled);
     if (resized) {
         s.scaled = scaled;
         PhysicsShapes::Resize(*s.shape, scaled);
-        ForgetTriggerPoints(s.object ? s.object.get() : (s.body ? s.body->body.get() : nullptr));
+        if (s.object) {
+            ForgetTriggerPoints(s.object.get());
+            PruneStalePoints(s.object.get(), btTransform::getIdentity(), -1, s.scaled.halfExtents);
+        } else {
+            s.resized = true;  // pruned by the body once it has placed the shape anew
+        }
     }
     if (s.object) {
-        const btTransform pose = ShapePose(*s.transform, s.scaled);
+        const btTransform pose = ShapePose(w, s.scaled);
         s.object->setWorldTransform(pose);
         if (!s.body) {
             // A static piece that code moved: refresh its box now, it is not refreshed in the step.
@@ -619,6 +723,30 @@ void PhysicsSystem::SyncCollider(ColliderSlot& s) {
         }
     } else if (s.body && s.child >= 0) {
         if (resized || s.transform != s.body->transform) s.body->childrenMoved = true;
+    }
+}
+
+void PhysicsSystem::PruneStalePoints(const btCollisionObject* o, const btTransform& shapeFrame, int child,
+                                     const glm::vec3& halfExtents) {
+    // Manifold points are kept in the object's frame; after a resize some lie where the shape no
+    // longer is (a floor shrunk to nothing would still hold the body up). Those go; the step finds
+    // the contacts that are really there.
+    constexpr float kTolerance = 0.02f;
+    const btTransform toShape = shapeFrame.inverse();
+    const btVector3 limit(halfExtents.x + kTolerance, halfExtents.y + kTolerance, halfExtents.z + kTolerance);
+    btCollisionDispatcher& d = bt_->dispatcher;
+    for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const bool a = m->getBody0() == o, b = m->getBody1() == o;
+        if (!a && !b) continue;
+        for (int j = m->getNumContacts() - 1; j >= 0; --j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (child >= 0 && (a ? pt.m_index0 : pt.m_index1) != child) continue;
+            const btVector3 local = toShape * (a ? pt.m_localPointA : pt.m_localPointB);
+            if (std::abs(local.x()) > limit.x() || std::abs(local.y()) > limit.y() ||
+                std::abs(local.z()) > limit.z())
+                m->removeContactPoint(j);
+        }
     }
 }
 
@@ -675,6 +803,15 @@ void PhysicsSystem::SyncBody(BodySlot& b) {
             }
             c.recalculateLocalAabb();
         }
+        // Contacts of a resized collider that now lie outside it are gone.
+        for (ColliderSlot* s : b.children) {
+            if (!s->resized) continue;
+            s->resized = false;
+            ForgetTriggerPoints(b.body.get());
+            const btTransform frame =
+                b.direct ? btTransform::getIdentity() : b.compound->getChildTransform(s->child);
+            PruneStalePoints(b.body.get(), frame, b.direct ? -1 : s->child, s->scaled.halfExtents);
+        }
         UpdateMass(b);
         b.body->activate(true);
     }
@@ -692,14 +829,6 @@ void PhysicsSystem::SyncTransforms() {
     Reconcile();
     // Destroyed objects leave at once, without Exit calls; their memory lives until the end of the
     // frame, so reading the flag here is safe.
-    for (std::size_t i = 0; i < colliders_.size();) {
-        ColliderSlot& s = *colliders_[i];
-        if (s.collider->destroyed()) {
-            RemoveCollider(s.collider);
-            continue;
-        }
-        ++i;
-    }
     for (std::size_t i = 0; i < bodies_.size();) {
         if (bodies_[i]->rb->destroyed()) {
             RemoveRigidbody(bodies_[i]->rb);
@@ -707,9 +836,17 @@ void PhysicsSystem::SyncTransforms() {
         }
         ++i;
     }
-    Reconcile();
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
-    Reconcile();  // triggers that changed kind
+    Reconcile();  // colliders of a removed body find their new place
+    for (std::size_t i = 0; i < colliders_.size();) {
+        ColliderSlot& s = *colliders_[i];
+        if (s.collider->destroyed()) {
+            RemoveCollider(s.collider);  // swaps the last one in here
+            continue;
+        }
+        SyncCollider(s);
+        ++i;
+    }
+    Reconcile();  // triggers that changed kind, compounds that lost a child
     for (auto& b : bodies_) SyncBody(*b);
 }
 
@@ -807,7 +944,7 @@ void PhysicsSystem::CollectContacts() {
             p.bodyObjectA = first.a->body->rb->gameObject().id();
         if (first.b->body && first.b->body->transform != first.b->transform)
             p.bodyObjectB = first.b->body->rb->gameObject().id();
-        p.trigger = first.a->spec.trigger || first.b->spec.trigger;
+        p.trigger = first.a->desc.trigger || first.b->desc.trigger;
         p.relativeVelocity = first.relativeVelocity;
         glm::vec3 nsum(0.0f);
         for (; i < pts.size() && pts[i].keyA == p.keyA && pts[i].keyB == p.keyB; ++i) {

@@ -34,6 +34,12 @@ struct RaycastHit {
 // - a destroyed object gets no more calls and its contacts end without OnCollisionExit/OnTriggerExit;
 // - a collider that is disabled or whose object goes inactive leaves the world, and the other side of
 //   each of its contacts gets the Exit.
+// What a receiver's Contact holds: `other` and `otherCollider` name the other side; `points` are world
+// points midway between the two surfaces; `normal` points from the other side towards the receiver;
+// `relativeVelocity` is the receiver's velocity minus the other's at the contact. A pair touches while
+// the two shapes are within 1 cm; Stay comes every step while they touch (also while both sleep).
+// Collisions need a dynamic body on one side; triggers need a Rigidbody (any kind) on one side, or a
+// static trigger meeting a kinematic body. Static pieces never meet each other.
 // Colliders and rigid bodies add themselves when enabled; those enabled before this system existed
 // are picked up when it is created.
 class PhysicsSystem : public EngineSystem {
@@ -62,6 +68,9 @@ public:
     void RemoveCollider(Collider* c);
     void AddRigidbody(Rigidbody* rb);
     void RemoveRigidbody(Rigidbody* rb);
+    // Looks again at which body a collider belongs to (its object was moved to another parent).
+    void ReplaceCollider(Collider* c);
+    // Looks again at every collider.
     void MarkStructureDirty() { structureDirty_ = true; }
 
     // What the world holds (tests, diagnostics).
@@ -95,6 +104,8 @@ private:
     void ReleaseDirectShape(BodySlot& b);
     void UpdateMass(BodySlot& b);
     void ForgetTriggerPoints(const btCollisionObject* o);
+    void PruneStalePoints(const btCollisionObject* o, const btTransform& shapeFrame, int child,
+                          const glm::vec3& halfExtents);
     void RebaseContactPoints(const btCollisionObject* o, const btTransform& fix);
     void ApplyParams(BodySlot& b, bool initial);
     void SyncCollider(ColliderSlot& s);

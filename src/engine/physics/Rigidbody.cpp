@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Transform.h"
@@ -21,7 +22,7 @@ btVector3 ToBt(const glm::vec3& v) {
 }  // namespace
 
 float Rigidbody::EffectiveMass() const {
-    return std::max(mass, 1e-4f);
+    return std::isfinite(mass) ? std::max(mass, 1e-4f) : 1.0f;
 }
 
 RigidbodyParams Rigidbody::params() const {
@@ -116,7 +117,7 @@ void Rigidbody::MoveRotation(const glm::quat& q) {
 }
 
 glm::vec3 Rigidbody::position() const {
-    return body_ ? ToGlm(body_->getWorldTransform().getOrigin()) : transform().position();
+    return transform().position();  // the step writes the body's pose back there
 }
 
 void Rigidbody::Sleep() {
@@ -159,10 +160,6 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
     if (auto* p = PhysicsSystem::Find()) p->RemoveRigidbody(this);
-}
-
-void Rigidbody::OnTransformParentChanged() {
-    if (auto* p = PhysicsSystem::Find()) p->MarkStructureDirty();
 }
 
 }  // namespace engine

@@ -60,7 +60,6 @@ public:
     void BindFields(FieldBinder& b) override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnTransformParentChanged() override;
 
 private:
     friend class PhysicsSystem;

@@ -130,6 +130,11 @@ void RenderSystem::RenderFrame() {
     const std::string shot = s.GetString("screenshot.file", "");
     if (!shot.empty() && frames_ == std::max(1, s.GetInt("screenshot.atFrame", 1))) {
         if (!r.Screenshot(shot)) Log::Error("render: screenshot " + shot + " was not written");
+        const RenderStats& st = r.stats();
+        Log::Info("render: frame " + std::to_string(frames_) + ": " + std::to_string(st.drawCalls) +
+                  " draw calls (" + std::to_string(st.uiDrawCalls) + " UI), " + std::to_string(st.triangles) +
+                  " triangles, " + std::to_string(st.instances) + " objects, last frame " +
+                  std::to_string(lastFrameMs_) + " ms");
         if (s.GetBool("screenshot.quit", true)) Engine::Get().RequestQuit();
     }
     window_->Swap();

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/AppConstant.h"
+#include "app/SceneSingleton.h"
+#include "config/ItemType.h"
+#include "config/UpgradeType.h"
+#include "player/PlayerInfo.h"
+
+namespace scrivel {
+
+// Owns the player record of the app run: loads it from the preference store at game start,
+// repairs it, and writes it back whole after every change, before anything is dispatched.
+//
+// A stored text that cannot be read is never overwritten: it is copied under UnreadableKey() first
+// (and if even that fails, nothing is saved for the rest of the run), then the game starts on a
+// new record.
+class PlayerMan : public SceneSingleton<PlayerMan> {
+public:
+    static inline const std::string& PLAYER_KEY = AppConstant::ScrivelPlayerKey;
+    // Where an unreadable record is kept; later ones get ".2", ".3", … so none replaces another.
+    static inline const std::string UNREADABLE_KEY = AppConstant::ScrivelPlayerKey + ".unreadable";
+    static constexpr int64_t kTrialSkinMillis = 43'200'000;  // 12 hours
+
+    bool inited = false;
+    PlayerInfo player;
+
+    // Once per app run: reads the stored record (or creates a new one, not saved until it changes).
+    void InitData();
+    // Writes the whole record; false (with an error line) when it could not be stored.
+    bool FlushToStorage();
+    // True when this run must not write the record (the stored one could not be read or kept).
+    bool storageLocked() const { return storageLocked_; }
+
+    int GetLevel() const { return player.level; }
+    void SetLevel(int level);
+    void ForceSetLevel(int level);
+    void AddDiamonds(int diamonds, const std::string& reason, const std::string& buyItemName = "",
+                     int buyItemCount = 0, bool hasAudio = true);
+    int GetDiamonds() const { return player.diamonds; }
+
+    bool HasSkin(int id) const;
+    int GetCurrentSkinId() const { return player.currentSkinId; }
+    void SetCurrentSkinId(int id);
+    void SetClaimedSkin(int id);
+    void RemoveClaimedSkin(int id);
+    void SetSkinTime(int skinId);
+    int64_t GetSkinTime(int skinId) const;
+    bool IsExperienceSkin(int skinId) const;
+    void ClearExperienceSkin(int skinId);
+    void AddRandomSkinCount();
+    void SetSkinGuided();
+    void SetSkinPercent(float percent);
+    void SetWaitSkinId(int skinId);
+
+    int CurrentDay() const;
+    void SetLastClaimDailyBonusDay(int day);
+    int CheckConsecutiveLoginDay(bool claimed);
+    int64_t GetRegisterDay() const;
+
+    void AddUpgradeCount(UpgradeType type);
+    int GetUpgradeCount(UpgradeType type) const;
+    void SetGroup(const std::string& group);
+
+    void SetRated();
+    void SetGuided(bool guided);
+    void AddInterstitialAdCount();
+    void AddRewardedAdCount();
+
+    int GetItemCount(ItemType type) const;
+    bool UseItem(ItemType type);
+    void AddItem(ItemType type, int count);
+    void SetItem(ItemType type, int count);
+
+    void AddKeyCollectedLevel(int level);
+    bool IsKeyColledted(int level) const;
+    void AddCurrentKeyCount();
+    void ReduceCurrentKeyCount();
+    void SetCurrentKeyCount(int count);
+    void SetMysteryBoxProgress(int progress);
+    void ResetMysteryBoxProgress();
+
+private:
+    void KeepUnreadable(const std::string& text);
+
+    bool storageLocked_ = false;
+    bool lockReported_ = false;
+};
+
+}  // namespace scrivel

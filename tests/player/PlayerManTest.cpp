@@ -1,0 +1,169 @@
+// The record's operations: each change is stored before anyone hears of it, and the rules of
+// levels, skins, trials, login days and counters.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "PlayerTestSupport.h"
+#include "engine/core/Log.h"
+#include "platform/AudioPlayer.h"
+#include "util/Utils.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+using player_test::EventLog;
+using player_test::kT0;
+using player_test::PlayerFixture;
+using scrivel::AudioPlayer;
+using scrivel::ItemType;
+using scrivel::PlayerInfo;
+using scrivel::PlayerMan;
+using scrivel::UpgradeType;
+
+namespace {
+
+constexpr int64_t kDay = 86'400'000;
+
+TEST(PlayerMan, DiamondsAreStoredBeforeTheEventAndSoundOnlyForGains) {
+    PlayerFixture f;
+    PlayerMan& pm = f.Load();
+    EventLog events("UpdateDiamonds", f.prefs());
+
+    LogCapture cap;
+    pm.AddDiamonds(0, "");
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0);
+    pm.AddDiamonds(120, "pass");
+    pm.AddDiamonds(-20, "upgrade", "upgrade", 1, true);
+    pm.AddDiamonds(5, "", "", 0, false);
+    EXPECT_EQ(cap.Count("error addDiamonds unknown reason:"), 1);
+    // Only the credited gain with sound: one effect, one short vibration.
+    EXPECT_EQ(AudioPlayer::Instance()->effects.size(), 1u);
+    EXPECT_NE(AudioPlayer::Instance()->GetEffectByName("Sounds/add_diamonds"), nullptr);
+    EXPECT_EQ(f.sdk->CountCalls("vibrateShort"), 1);
+
+    ASSERT_EQ(events.seen.size(), 4u);
+    const int totals[] = {0, 120, 100, 105};
+    const int deltas[] = {0, 120, -20, 5};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events.seen[i].diamonds, totals[i]);
+        EXPECT_EQ(events.seen[i].delta, deltas[i]);
+        // The listener already finds the new balance in the store.
+        EXPECT_NE(events.seen[i].stored.find("\"diamonds\":" + std::to_string(totals[i]) + ","),
+                  std::string::npos);
+    }
+
+    // The balance stops at the ends of the int range instead of wrapping.
+    pm.AddDiamonds(INT_MAX, "pass", "", 0, false);
+    EXPECT_EQ(pm.GetDiamonds(), INT_MAX);
+}
+
+TEST(PlayerMan, LevelAndSkinChangesFollowTheirRules) {
+    PlayerFixture f;
+    PlayerMan& pm = f.Load();
+    pm.SetLevel(7);
+    pm.SetLevel(5);
+    EXPECT_EQ(pm.GetLevel(), 7);
+    pm.ForceSetLevel(5);
+    EXPECT_EQ(pm.GetLevel(), 5);
+
+    EventLog skins("UpdateSkin", f.prefs());
+    const std::string before = f.Stored();
+    f.clock.Advance(1);
+    pm.SetCurrentSkinId(1);  // already worn
+    EXPECT_TRUE(skins.seen.empty());
+    pm.SetCurrentSkinId(3);
+    ASSERT_EQ(skins.seen.size(), 1u);
+    EXPECT_NE(skins.seen[0].stored.find("\"currentSkinId\":3"), std::string::npos);
+
+    pm.SetClaimedSkin(3);
+    pm.RemoveClaimedSkin(3);
+    EXPECT_FALSE(pm.HasSkin(3));
+    EXPECT_FALSE(pm.HasSkin(4));
+    pm.SetClaimedSkin(4);  // the lost skin 3 still counts as an entry
+    EXPECT_EQ(f.Events("OwnedSkin"), (std::vector<std::string>{R"(Scrivel_OwnedSkin {"count":"2"})",
+                                                               R"(Scrivel_OwnedSkin {"count":"3"})"}));
+}
+
+TEST(PlayerMan, TrialSkinsLastTwelveHours) {
+    PlayerFixture f;
+    PlayerMan& pm = f.Load();
+    pm.SetSkinTime(3);
+    EXPECT_EQ(pm.GetSkinTime(3), kT0 + 43'200'000);
+    f.clock.Set(kT0 + 43'199'999);
+    EXPECT_TRUE(pm.IsExperienceSkin(3));
+    f.clock.Set(kT0 + 43'200'000);
+    EXPECT_FALSE(pm.IsExperienceSkin(3));
+    EXPECT_FALSE(pm.IsExperienceSkin(4));
+
+    pm.SetClaimedSkin(3);
+    pm.ClearExperienceSkin(3);
+    EXPECT_FALSE(pm.HasSkin(3));
+    EXPECT_EQ(pm.GetSkinTime(3), 0);
+    EXPECT_NE(f.Stored().find(R"("skinMap":{"1":true,"3":false})"), std::string::npos) << f.Stored();
+    EXPECT_NE(f.Stored().find(R"("skinTimeMap":{})"), std::string::npos);
+}
+
+TEST(PlayerMan, LoginDaysCountOncePerDayAndSurviveAClockSetBack) {
+    PlayerFixture f;
+    PlayerMan& pm = f.Load();
+    const int today = pm.CurrentDay();
+    EXPECT_EQ(pm.CheckConsecutiveLoginDay(true), 2);
+    EXPECT_EQ(pm.CheckConsecutiveLoginDay(true), 2);
+    EXPECT_EQ(pm.player.lastLoginDay, today);
+
+    f.clock.Advance(3 * kDay);  // a gap does not reset the counter
+    EXPECT_EQ(pm.CheckConsecutiveLoginDay(false), 2);
+    EXPECT_EQ(pm.CheckConsecutiveLoginDay(true), 2) << "the day was already checked";
+
+    LogCapture cap;
+    f.clock.Advance(-kDay);
+    EXPECT_EQ(pm.CheckConsecutiveLoginDay(true), 2);
+    EXPECT_EQ(cap.Count("today is smaller than lastLoginDay"), 1);
+    EXPECT_EQ(pm.player.lastLoginDay, today + 2);
+    EXPECT_NE(f.Stored().find("\"lastLoginDay\":" + std::to_string(today + 2)), std::string::npos);
+
+    pm.SetLastClaimDailyBonusDay(today + 2);
+    EXPECT_EQ(pm.player.consecutiveLoginDays, 3);
+
+    // The creation day is day 1.
+    EXPECT_EQ(pm.GetRegisterDay(), 3);
+    f.clock.Set(kT0 + kDay - 1);
+    EXPECT_EQ(pm.GetRegisterDay(), 1);
+}
+
+TEST(PlayerMan, CountersAndItems) {
+    PlayerFixture f;
+    PlayerMan& pm = f.Load();
+    pm.AddUpgradeCount(UpgradeType::PencilConsume);
+    pm.AddUpgradeCount(UpgradeType::PencilConsume);
+    EXPECT_EQ(pm.GetUpgradeCount(UpgradeType::PencilConsume), 2);
+    EXPECT_EQ(pm.GetUpgradeCount(UpgradeType::RewardCount), 0);
+
+    EventLog items("UpdateItem", f.prefs());
+    EXPECT_FALSE(pm.UseItem(ItemType::BOMB));
+    EXPECT_TRUE(items.seen.empty());
+    pm.AddItem(ItemType::BOMB, 2);
+    EXPECT_TRUE(pm.UseItem(ItemType::BOMB));
+    pm.SetItem(ItemType::ENERGY, 9);
+    EXPECT_EQ(pm.GetItemCount(ItemType::BOMB), 1);
+    ASSERT_EQ(items.seen.size(), 3u);
+    EXPECT_NE(items.seen[2].stored.find(R"("itemMap":{"BOMB":1,"ENERGY":9})"), std::string::npos);
+
+    pm.AddKeyCollectedLevel(5);
+    EXPECT_TRUE(pm.IsKeyColledted(5));
+    EXPECT_FALSE(pm.IsKeyColledted(10));
+    pm.AddCurrentKeyCount();
+    pm.AddCurrentKeyCount();
+    pm.ReduceCurrentKeyCount();
+    EXPECT_EQ(pm.player.currentKeyCount, 1);
+
+    // Everything above survives a new app run.
+    const PlayerInfo before = pm.player;
+    pm.inited = false;
+    pm.player = PlayerInfo();
+    pm.InitData();
+    EXPECT_EQ(pm.player, before);
+}
+
+}  // namespace
