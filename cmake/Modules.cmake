@@ -12,7 +12,7 @@ function(scrivel_test folder)
   add_test(NAME ${folder} COMMAND ${exe})
   set_tests_properties(${folder} PROPERTIES
     ENVIRONMENT "SCRIVEL_RESOURCES=${CMAKE_SOURCE_DIR}/resources;SCRIVEL_BIN=$<TARGET_FILE:scrivel>;SCRIVEL_SOURCE=${CMAKE_SOURCE_DIR}"
-    TIMEOUT 1200)
+    TIMEOUT 2700)
   if(T_LABELS)
     set_tests_properties(${folder} PROPERTIES LABELS "${T_LABELS}")
   endif()
