@@ -65,8 +65,8 @@ void main() {
         float wrap = clamp((dot(n, l) + 0.35) / 1.35, 0.0, 1.0);
         vec3 amb = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
         vec3 view = normalize(u_camPos - v_world);
-        float spec = pow(max(dot(n, normalize(view + l)), 0.0), 40.0) * 0.18;
-        rgb = rgb * (amb + u_lightColor * wrap) + u_lightColor * spec;
+        float highlight = pow(max(dot(n, normalize(view + l)), 0.0), 40.0) * 0.18;
+        rgb = rgb * (amb + u_lightColor * wrap) + u_lightColor * highlight;
     }
     float f = clamp((distance(u_camPos, v_world) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
     rgb = mix(rgb, u_fogColor, f * f);
