@@ -43,6 +43,8 @@ class Platform : public ::testing::Test {
 protected:
     explicit Platform(const std::string& policy = "watch") : fx(SdkSettings(policy, LogPath())) {}
     void SetUp() override {
+        // Millisecond edges are tested: the clock moves only when a test moves it.
+        GameClock::Freeze(GameClock::Now());
         RegisterAllComponents(fx.engine().registry());
         sdk = &static_cast<DesktopSdk&>(
             fx.engine().AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(fx.engine().settings())).sdk());
@@ -122,7 +124,6 @@ TEST_F(Platform, InterstitialPolicyTimings) {
 
 TEST_F(Platform, RewardedVideoWatchedToTheEndBlocksInterstitialsForTenSeconds) {
     AdsManager& ads = *AdsManager::Instance();
-    GameClock::Freeze(GameClock::Now());  // the millisecond edges below must not move with real time
     ASSERT_TRUE(ads.IsRewardVideoReady());
     ads.ShowRewardVideoAd("double");
     Seconds(1.0f);
