@@ -120,6 +120,12 @@ void UiSystem::SyncLayout(RectTransform& rt) {
 }
 
 void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot) {
+    const auto* p = isCanvasRoot ? nullptr : dynamic_cast<const RectTransform*>(rt.parent());
+    const glm::vec2 parentSize = p ? SizeOf(*p) : glm::vec2(0.0f);
+    SyncOne(rt, isCanvasRoot, p, parentSize);
+}
+
+void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot, const RectTransform* p, glm::vec2 parentSize) {
     if (isCanvasRoot) {
         // A canvas is the screen: nothing in a file can move or size it.
         rt.anchorMin = {0, 0};
@@ -133,8 +139,8 @@ void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot) {
         return;
     }
     glm::vec2 ref{0.0f};
-    if (auto* p = dynamic_cast<RectTransform*>(rt.parent())) {
-        const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot);
+    if (p) {
+        const glm::vec4 r = rt.ComputeRect(parentSize, p->pivot);
         ref = glm::vec2(r.x, r.y) + rt.pivot * glm::vec2(r.z, r.w) - rt.anchoredPosition;
     }
     const glm::vec3 lp = rt.localPosition();
@@ -154,17 +160,31 @@ void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot) {
     it->second = {want, rt.anchoredPosition, stamp_};
 }
 
-void UiSystem::LayoutTree(Transform& t) {
+// Walks a canvas's rects top-down, handing each child its parent's size so that every rect's size
+// is worked out once per pass instead of once per descendant.
+void UiSystem::LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 parentSize,
+                          glm::vec2 canvasSize) {
     auto* rt = dynamic_cast<RectTransform*>(&t);
     if (!rt) return;
-    SyncOne(*rt, IsCanvasRoot(t));
-    for (Transform* c : t.children()) LayoutTree(*c);
+    // Below a rect nothing is a canvas root; at the top it is the same test the rest of the UI uses.
+    const bool root = !parent && IsCanvasRoot(t);
+    SyncOne(*rt, root, parent, parentSize);
+    glm::vec2 size;
+    if (root) {
+        size = canvasSize;
+    } else {
+        const glm::vec4 r =
+            parent ? rt->ComputeRect(parentSize, parent->pivot) : rt->ComputeRect({0, 0}, {0.5f, 0.5f});
+        size = {r.z, r.w};
+    }
+    for (Transform* c : t.children()) LayoutTree(*c, rt, size, canvasSize);
 }
 
 void UiSystem::UpdateLayout() {
     if (!Engine::Exists()) return;
     ++stamp_;
-    for (Canvas* c : Canvases()) LayoutTree(c->transform());
+    const glm::vec2 canvasSize = CanvasSize();
+    for (Canvas* c : Canvases()) LayoutTree(c->transform(), nullptr, glm::vec2(0.0f), canvasSize);
     // Forget rects that were not seen for a while (destroyed objects).
     if (stamp_ % 300 == 0) {
         for (auto it = sync_.begin(); it != sync_.end();)

@@ -79,7 +79,8 @@ private:
         glm::vec4 clip;
     };
     void SyncOne(RectTransform& rt, bool isCanvasRoot);
-    void LayoutTree(Transform& t);
+    void SyncOne(RectTransform& rt, bool isCanvasRoot, const RectTransform* parent, glm::vec2 parentSize);
+    void LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 parentSize, glm::vec2 canvasSize);
     void CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip, std::vector<Hit>& out);
     void Draw(Transform& t, const glm::mat4& parent, const glm::vec4& tint, SpriteBatch& batch,
               float rasterScale);
