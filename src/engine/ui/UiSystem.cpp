@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/ui/Button.h"
@@ -195,7 +196,16 @@ void UiSystem::UpdateLayout() {
 std::vector<Canvas*> UiSystem::Canvases() const {
     std::vector<Canvas*> out;
     if (!Engine::Exists()) return out;
-    for (GameObject* go : Engine::Get().world().AllRoots()) {
+    // The roots that carry a canvas only change with the world's structure; what can change
+    // between two looks at the same structure (activation, enabling, order) is checked each time.
+    const World& world = Engine::Get().world();
+    if (world.structureVersion() != canvasRootsVersion_) {
+        canvasRoots_.clear();
+        for (GameObject* go : world.AllRoots())
+            if (!go->destroyed() && go->GetComponent<Canvas>()) canvasRoots_.push_back(go);
+        canvasRootsVersion_ = world.structureVersion();
+    }
+    for (GameObject* go : canvasRoots_) {
         if (go->destroyed() || !go->activeInHierarchy()) continue;
         Canvas* c = go->GetComponent<Canvas>();
         if (!c || !c->enabled()) continue;

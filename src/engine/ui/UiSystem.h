@@ -89,6 +89,9 @@ private:
     std::unordered_map<std::uint64_t, SyncState> sync_;
     std::int64_t stamp_ = 0;
     std::map<int, Pointer> pointers_;
+    // Root objects with a canvas, as of the world structure version beside them.
+    mutable std::vector<GameObject*> canvasRoots_;
+    mutable std::uint64_t canvasRootsVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine
