@@ -122,11 +122,12 @@ void UiSystem::SyncLayout(RectTransform& rt) {
 
 void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot) {
     const auto* p = isCanvasRoot ? nullptr : dynamic_cast<const RectTransform*>(rt.parent());
-    const glm::vec2 parentSize = p ? SizeOf(*p) : glm::vec2(0.0f);
-    SyncOne(rt, isCanvasRoot, p, parentSize);
+    const glm::vec4 r = p ? rt.ComputeRect(SizeOf(*p), p->pivot) : glm::vec4(0.0f);
+    SyncOne(rt, isCanvasRoot, p ? &r : nullptr);
 }
 
-void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot, const RectTransform* p, glm::vec2 parentSize) {
+// rectInParent: the rect as its parent rect places it, or null when the parent is no rect.
+void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot, const glm::vec4* rectInParent) {
     if (isCanvasRoot) {
         // A canvas is the screen: nothing in a file can move or size it.
         rt.anchorMin = {0, 0};
@@ -140,8 +141,8 @@ void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot, const RectTransform
         return;
     }
     glm::vec2 ref{0.0f};
-    if (p) {
-        const glm::vec4 r = rt.ComputeRect(parentSize, p->pivot);
+    if (rectInParent) {
+        const glm::vec4& r = *rectInParent;
         ref = glm::vec2(r.x, r.y) + rt.pivot * glm::vec2(r.z, r.w) - rt.anchoredPosition;
     }
     const glm::vec3 lp = rt.localPosition();
@@ -169,15 +170,12 @@ void UiSystem::LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 p
     if (!rt) return;
     // Below a rect nothing is a canvas root; at the top it is the same test the rest of the UI uses.
     const bool root = !parent && IsCanvasRoot(t);
-    SyncOne(*rt, root, parent, parentSize);
-    glm::vec2 size;
-    if (root) {
-        size = canvasSize;
-    } else {
-        const glm::vec4 r =
-            parent ? rt->ComputeRect(parentSize, parent->pivot) : rt->ComputeRect({0, 0}, {0.5f, 0.5f});
-        size = {r.z, r.w};
-    }
+    glm::vec4 r(0.0f);
+    if (!root)
+        r = parent ? rt->ComputeRect(parentSize, parent->pivot) : rt->ComputeRect({0, 0}, {0.5f, 0.5f});
+    SyncOne(*rt, root, parent ? &r : nullptr);
+    // The sync moves the rect, never resizes it.
+    const glm::vec2 size = root ? canvasSize : glm::vec2(r.z, r.w);
     for (Transform* c : t.children()) LayoutTree(*c, rt, size, canvasSize);
 }
 

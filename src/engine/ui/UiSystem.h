@@ -79,7 +79,7 @@ private:
         glm::vec4 clip;
     };
     void SyncOne(RectTransform& rt, bool isCanvasRoot);
-    void SyncOne(RectTransform& rt, bool isCanvasRoot, const RectTransform* parent, glm::vec2 parentSize);
+    void SyncOne(RectTransform& rt, bool isCanvasRoot, const glm::vec4* rectInParent);
     void LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 parentSize, glm::vec2 canvasSize);
     void CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip, std::vector<Hit>& out);
     void Draw(Transform& t, const glm::mat4& parent, const glm::vec4& tint, SpriteBatch& batch,
