@@ -293,7 +293,15 @@ template <class F>
 void World::ForEachLive(F&& f) {
     if (updateListDirty_) RebuildUpdateList();
     // Walk a copy: callbacks may add or destroy components. Ids guard against freed ones.
-    const auto list = updateList_;
+    if (walkDepth_ == walkCopies_.size())
+        walkCopies_.push_back(std::make_unique<std::vector<std::pair<Component*, ObjectId>>>());
+    auto& list = *walkCopies_[walkDepth_];
+    list = updateList_;
+    struct Nest {
+        std::size_t& depth;
+        explicit Nest(std::size_t& d) : depth(d) { ++depth; }
+        ~Nest() { --depth; }
+    } nest(walkDepth_);
     const ObjectTable& table = ObjectTable::Instance();
     for (const auto& [c, id] : list) {
         if (!table.Find(id)) continue;

@@ -105,6 +105,10 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::pair<Component*, ObjectId>> updateList_;
+    // Copies of the update list that walks in progress go over, one per level of nesting, kept
+    // between frames so a walk does not allocate.
+    std::vector<std::unique_ptr<std::vector<std::pair<Component*, ObjectId>>>> walkCopies_;
+    std::size_t walkDepth_ = 0;
     bool updateListDirty_ = true;
     std::uint64_t structureVersion_ = 0;
     int batchDepth_ = 0;
