@@ -101,6 +101,46 @@ TEST_F(Ui, AnchorsPivotAndSizePlaceRectsOnScreen) {
     EXPECT_NEAR(r->z, 100, 0.01f);
 }
 
+// The list of canvases is remembered between looks; every kind of change to the world must show.
+TEST_F(Ui, CanvasListFollowsObjectsAddedMovedDisabledAndDestroyed) {
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (Canvas* c : ui->Canvases()) out.push_back(c->gameObject().name());
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(names(), V{"Canvas"});
+
+    GameObject* over = World().CreateGameObject("Over", nullptr, true);
+    EXPECT_EQ(names(), V{"Canvas"});  // no canvas on it yet
+    over->AddComponent<Canvas>()->sortingOrder = -1;
+    EXPECT_EQ(names(), (V{"Over", "Canvas"}));
+    over->GetComponent<Canvas>()->sortingOrder = 5;  // order is read at every look
+    EXPECT_EQ(names(), (V{"Canvas", "Over"}));
+
+    over->SetActive(false);
+    EXPECT_EQ(names(), V{"Canvas"});
+    over->SetActive(true);
+    over->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(names(), V{"Canvas"});
+    over->GetComponent<Canvas>()->SetEnabled(true);
+
+    over->transform().SetParent(&canvas->transform());  // no longer a root
+    EXPECT_EQ(names(), V{"Canvas"});
+    over->transform().SetParent(nullptr);
+    EXPECT_EQ(names(), (V{"Canvas", "Over"}));
+
+    World().Destroy(over->GetComponent<Canvas>());
+    EXPECT_EQ(names(), V{"Canvas"});
+    Frames(1);
+    over->AddComponent<Canvas>();
+    EXPECT_EQ(names(), (V{"Canvas", "Over"}));
+    World().Destroy(over);
+    EXPECT_EQ(names(), V{"Canvas"});
+    Frames(1);  // freed: the list must not hold on to it
+    EXPECT_EQ(names(), V{"Canvas"});
+}
+
 TEST_F(Ui, MovingByPositionAndByAnchoredPositionStayInStep) {
     RectTransform* rt = Box("Icon", canvas, {100, 100}, {50, 50});
     ui->UpdateLayout();

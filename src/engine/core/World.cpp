@@ -12,11 +12,18 @@ World::~World() {
     Clear();
 }
 
+void World::BumpStructure() {
+    // One counter for every world, so two worlds never show the same version.
+    static std::uint64_t next = 0;
+    structureVersion_ = ++next;
+}
+
 GameObject* World::CreateGameObject(std::string name, Transform* parent, bool rectTransform) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name), rectTransform);
     GameObject* go = owned.get();
     go->worldIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
+    BumpStructure();
     if (batchDepth_ > 0) batchObjects_.push_back(go);
     if (parent) {
         go->transform_->parent_ = parent;
@@ -31,6 +38,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, bool re
 
 void World::ComponentAdded(Component* c) {
     updateListDirty_ = true;
+    BumpStructure();
     if (batchDepth_ > 0) {
         batchComponents_.push_back(c);
         return;
@@ -51,6 +59,7 @@ void World::RunAwake(Component* c) {
 }
 
 void World::ActivationChanged(GameObject* go, bool nowActive) {
+    BumpStructure();
     if (batchDepth_ > 0 && std::find(batchObjects_.begin(), batchObjects_.end(), go) != batchObjects_.end())
         return;  // the batch runs the callbacks when it commits
     // Copy: a callback may add components.
@@ -110,6 +119,7 @@ void World::Destroy(GameObject* go) {
         RemoveRoot(go);
     destroyQueue_.push_back(go);
     updateListDirty_ = true;
+    BumpStructure();
 }
 
 void World::Destroy(Component* c) {
@@ -121,6 +131,7 @@ void World::Destroy(Component* c) {
     c->MarkDestroyed();
     componentDestroyQueue_.push_back(c);
     updateListDirty_ = true;
+    BumpStructure();
 }
 
 void World::DestroyImmediate(GameObject* go) {
@@ -167,6 +178,7 @@ void World::FreeTree(GameObject* root) {
         }
     }
     updateListDirty_ = true;
+    BumpStructure();
 }
 
 void World::FlushDestroyed() {
@@ -186,6 +198,7 @@ void World::FlushDestroyed() {
             auto& list = go.components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
+            BumpStructure();
         }
         std::vector<GameObject*> objs;
         objs.swap(destroyQueue_);
@@ -212,10 +225,12 @@ void World::SetHomeRecursive(GameObject* go, ObjectHome home) {
 
 void World::AddRoot(GameObject* go) {
     if (std::find(roots_.begin(), roots_.end(), go) == roots_.end()) roots_.push_back(go);
+    BumpStructure();
 }
 
 void World::RemoveRoot(GameObject* go) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), go), roots_.end());
+    BumpStructure();
 }
 
 int World::RootSiblingIndex(const GameObject* go) const {
@@ -226,6 +241,7 @@ void World::SetRootSiblingIndex(GameObject* go, int index) {
     RemoveRoot(go);
     index = std::clamp(index, 0, static_cast<int>(roots_.size()));
     roots_.insert(roots_.begin() + index, go);
+    BumpStructure();
 }
 
 GameObject* World::Find(std::string_view path) const {
@@ -277,7 +293,15 @@ template <class F>
 void World::ForEachLive(F&& f) {
     if (updateListDirty_) RebuildUpdateList();
     // Walk a copy: callbacks may add or destroy components. Ids guard against freed ones.
-    const auto list = updateList_;
+    if (walkDepth_ == walkCopies_.size())
+        walkCopies_.push_back(std::make_unique<std::vector<std::pair<Component*, ObjectId>>>());
+    auto& list = *walkCopies_[walkDepth_];
+    list = updateList_;
+    struct Nest {
+        std::size_t& depth;
+        explicit Nest(std::size_t& d) : depth(d) { ++depth; }
+        ~Nest() { --depth; }
+    } nest(walkDepth_);
     const ObjectTable& table = ObjectTable::Instance();
     for (const auto& [c, id] : list) {
         if (!table.Find(id)) continue;
@@ -332,6 +356,7 @@ void World::Clear() {
     FlushDestroyed();
     objects_.clear();
     roots_.clear();
+    BumpStructure();
 }
 
 }  // namespace engine

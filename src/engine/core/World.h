@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ public:
     std::vector<GameObject*> SceneRoots() const;
     const std::vector<GameObject*>& AllRoots() const { return roots_; }
     std::size_t ObjectCount() const { return objects_.size(); }
+    // Changes whenever objects or components are created, destroyed or freed, roots change, or an
+    // activation changes. Values are never reused, not even by another world, so a cache keyed on it
+    // is stale exactly when the number differs.
+    std::uint64_t structureVersion() const { return structureVersion_; }
 
     // While a batch is open, Awake/OnEnable of new components wait; EndBatch(false) frees the
     // batch's objects without any callback (a prefab that failed to build yields nothing).
@@ -79,11 +84,15 @@ public:
     int RootSiblingIndex(const GameObject* go) const;
     void SetRootSiblingIndex(GameObject* go, int index);
     void ComponentAdded(Component* c);
-    void ComponentsChanged() { updateListDirty_ = true; }
+    void ComponentsChanged() {
+        updateListDirty_ = true;
+        BumpStructure();
+    }
     void ActivationChanged(GameObject* go, bool nowActive);
     void SetHomeRecursive(GameObject* go, ObjectHome home);
 
 private:
+    void BumpStructure();
     void RunAwake(Component* c);
     void FreeTree(GameObject* go);
     void CollectTree(GameObject* go, std::vector<GameObject*>& out) const;
@@ -96,7 +105,12 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::pair<Component*, ObjectId>> updateList_;
+    // Copies of the update list that walks in progress go over, one per level of nesting, kept
+    // between frames so a walk does not allocate.
+    std::vector<std::unique_ptr<std::vector<std::pair<Component*, ObjectId>>>> walkCopies_;
+    std::size_t walkDepth_ = 0;
     bool updateListDirty_ = true;
+    std::uint64_t structureVersion_ = 0;
     int batchDepth_ = 0;
     std::vector<GameObject*> batchObjects_;
     std::vector<Component*> batchComponents_;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/ui/Button.h"
@@ -120,6 +121,13 @@ void UiSystem::SyncLayout(RectTransform& rt) {
 }
 
 void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot) {
+    const auto* p = isCanvasRoot ? nullptr : dynamic_cast<const RectTransform*>(rt.parent());
+    const glm::vec4 r = p ? rt.ComputeRect(SizeOf(*p), p->pivot) : glm::vec4(0.0f);
+    SyncOne(rt, isCanvasRoot, p ? &r : nullptr);
+}
+
+// rectInParent: the rect as its parent rect places it, or null when the parent is no rect.
+void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot, const glm::vec4* rectInParent) {
     if (isCanvasRoot) {
         // A canvas is the screen: nothing in a file can move or size it.
         rt.anchorMin = {0, 0};
@@ -133,8 +141,8 @@ void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot) {
         return;
     }
     glm::vec2 ref{0.0f};
-    if (auto* p = dynamic_cast<RectTransform*>(rt.parent())) {
-        const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot);
+    if (rectInParent) {
+        const glm::vec4& r = *rectInParent;
         ref = glm::vec2(r.x, r.y) + rt.pivot * glm::vec2(r.z, r.w) - rt.anchoredPosition;
     }
     const glm::vec3 lp = rt.localPosition();
@@ -154,17 +162,28 @@ void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot) {
     it->second = {want, rt.anchoredPosition, stamp_};
 }
 
-void UiSystem::LayoutTree(Transform& t) {
+// Walks a canvas's rects top-down, handing each child its parent's size so that every rect's size
+// is worked out once per pass instead of once per descendant.
+void UiSystem::LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 parentSize,
+                          glm::vec2 canvasSize) {
     auto* rt = dynamic_cast<RectTransform*>(&t);
     if (!rt) return;
-    SyncOne(*rt, IsCanvasRoot(t));
-    for (Transform* c : t.children()) LayoutTree(*c);
+    // Below a rect nothing is a canvas root; at the top it is the same test the rest of the UI uses.
+    const bool root = !parent && IsCanvasRoot(t);
+    glm::vec4 r(0.0f);
+    if (!root)
+        r = parent ? rt->ComputeRect(parentSize, parent->pivot) : rt->ComputeRect({0, 0}, {0.5f, 0.5f});
+    SyncOne(*rt, root, parent ? &r : nullptr);
+    // The sync moves the rect, never resizes it.
+    const glm::vec2 size = root ? canvasSize : glm::vec2(r.z, r.w);
+    for (Transform* c : t.children()) LayoutTree(*c, rt, size, canvasSize);
 }
 
 void UiSystem::UpdateLayout() {
     if (!Engine::Exists()) return;
     ++stamp_;
-    for (Canvas* c : Canvases()) LayoutTree(c->transform());
+    const glm::vec2 canvasSize = CanvasSize();
+    for (Canvas* c : Canvases()) LayoutTree(c->transform(), nullptr, glm::vec2(0.0f), canvasSize);
     // Forget rects that were not seen for a while (destroyed objects).
     if (stamp_ % 300 == 0) {
         for (auto it = sync_.begin(); it != sync_.end();)
@@ -175,7 +194,16 @@ void UiSystem::UpdateLayout() {
 std::vector<Canvas*> UiSystem::Canvases() const {
     std::vector<Canvas*> out;
     if (!Engine::Exists()) return out;
-    for (GameObject* go : Engine::Get().world().AllRoots()) {
+    // The roots that carry a canvas only change with the world's structure; what can change
+    // between two looks at the same structure (activation, enabling, order) is checked each time.
+    const World& world = Engine::Get().world();
+    if (world.structureVersion() != canvasRootsVersion_) {
+        canvasRoots_.clear();
+        for (GameObject* go : world.AllRoots())
+            if (!go->destroyed() && go->GetComponent<Canvas>()) canvasRoots_.push_back(go);
+        canvasRootsVersion_ = world.structureVersion();
+    }
+    for (GameObject* go : canvasRoots_) {
         if (go->destroyed() || !go->activeInHierarchy()) continue;
         Canvas* c = go->GetComponent<Canvas>();
         if (!c || !c->enabled()) continue;

@@ -79,7 +79,8 @@ private:
         glm::vec4 clip;
     };
     void SyncOne(RectTransform& rt, bool isCanvasRoot);
-    void LayoutTree(Transform& t);
+    void SyncOne(RectTransform& rt, bool isCanvasRoot, const glm::vec4* rectInParent);
+    void LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 parentSize, glm::vec2 canvasSize);
     void CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip, std::vector<Hit>& out);
     void Draw(Transform& t, const glm::mat4& parent, const glm::vec4& tint, SpriteBatch& batch,
               float rasterScale);
@@ -88,6 +89,9 @@ private:
     std::unordered_map<std::uint64_t, SyncState> sync_;
     std::int64_t stamp_ = 0;
     std::map<int, Pointer> pointers_;
+    // Root objects with a canvas, as of the world structure version beside them.
+    mutable std::vector<GameObject*> canvasRoots_;
+    mutable std::uint64_t canvasRootsVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine
