@@ -2,40 +2,51 @@
 
 #include "app/AppConstant.h"
 #include "engine/core/Log.h"
-#include "platform/AdsAudio.h"
 #include "platform/AnalyseManager.h"
 #include "platform/AndroidUtils.h"
+#include "platform/AudioPlayer.h"
 #include "platform/NativeCallBack.h"
 #include "util/Utils.h"
 
 namespace scrivel {
 namespace {
-std::int64_t Now() { return Utils::GetCurrentTime(); }
+std::int64_t Now() {
+    return Utils::GetCurrentTime();
+}
 }  // namespace
 
 std::string AdsManager::GetAdsPlaceName(AdsPlace place) {
     switch (place) {
-        case AdsPlace::Pass: return "pass";
-        case AdsPlace::Home: return "home";
-        case AdsPlace::BackGround: return "background";
-        case AdsPlace::Refresh: return "refresh";
+        case AdsPlace::Pass:
+            return "pass";
+        case AdsPlace::Home:
+            return "home";
+        case AdsPlace::BackGround:
+            return "background";
+        case AdsPlace::Refresh:
+            return "refresh";
     }
     return "default";
 }
 
 std::string AdsManager::PlaceEnumName(AdsPlace place) {
     switch (place) {
-        case AdsPlace::Pass: return "Pass";
-        case AdsPlace::Home: return "Home";
-        case AdsPlace::BackGround: return "BackGround";
-        case AdsPlace::Refresh: return "Refresh";
+        case AdsPlace::Pass:
+            return "Pass";
+        case AdsPlace::Home:
+            return "Home";
+        case AdsPlace::BackGround:
+            return "BackGround";
+        case AdsPlace::Refresh:
+            return "Refresh";
     }
     return std::to_string(static_cast<int>(place));
 }
 
 void AdsManager::Init(int defaultAdInteval) {
     const std::int64_t now = Now();
-    for (int p = 1; p <= 4; ++p) adPlaceMap[static_cast<AdsPlace>(p)] = AdPlaceInfo{defaultAdInteval * 1000, now};
+    for (int p = 1; p <= 4; ++p)
+        adPlaceMap[static_cast<AdsPlace>(p)] = AdPlaceInfo{defaultAdInteval * 1000, now};
 }
 
 void AdsManager::SetAdInterval(int interval) {
@@ -56,7 +67,8 @@ bool AdsManager::ShowInterstitial(AdsPlace place, std::function<void()> endCallb
     AdPlaceInfo& info = adPlaceMap[place];
     const std::int64_t now = Now();
     const std::string name = PlaceEnumName(place);
-    engine::Log::Info("AdsManager showInterstitial place:" + name + ", interval:" + std::to_string(info.interval) +
+    engine::Log::Info("AdsManager showInterstitial place:" + name +
+                      ", interval:" + std::to_string(info.interval) +
                       ",current interval:" + std::to_string(now - info.lastShowTime));
     if (now - info.lastShowTime < info.interval) return false;
     if (!IsInterstitialAdReady("default")) {
@@ -87,13 +99,21 @@ bool AdsManager::IsInterstitialAdReady(const std::string& placement) {
     return AndroidUtils::Instance()->CallStaticReturnBool("isInterstitialAdReady", {placement});
 }
 
-bool AdsManager::IsInterstitialDisabled() const { return disableInterstitialTime > Now(); }
+bool AdsManager::IsInterstitialDisabled() const {
+    return disableInterstitialTime > Now();
+}
 
-void AdsManager::DisableInterstitialWithTime(std::int64_t seconds) { disableInterstitialTime = Now() + seconds * 1000; }
+void AdsManager::DisableInterstitialWithTime(std::int64_t seconds) {
+    disableInterstitialTime = Now() + seconds * 1000;
+}
 
-void AdsManager::SetInterstitialShowed(AdsPlace place) { adPlaceMap[place].lastShowTime = Now(); }
+void AdsManager::SetInterstitialShowed(AdsPlace place) {
+    adPlaceMap[place].lastShowTime = Now();
+}
 
-bool AdsManager::IsRewardVideoReady() { return AndroidUtils::Instance()->CallStaticReturnBool("isRewardVideoReady"); }
+bool AdsManager::IsRewardVideoReady() {
+    return AndroidUtils::Instance()->CallStaticReturnBool("isRewardVideoReady");
+}
 
 void AdsManager::ShowRewardVideoAd(const std::string& placement) {
     if (!IsRewardVideoReady()) return;
@@ -118,24 +138,30 @@ bool AdsManager::IsShowNativeAd(const std::string& placement) {
     return AndroidUtils::Instance()->CallStaticReturnBool("isShowNativeAd", {placement});
 }
 
-void AdsManager::ShowNativeAd(const std::string& placement, int, int) { IsShowNativeAd(placement); }
-void AdsManager::RemoveNativeAd(const std::string& placement) { IsShowNativeAd(placement); }
+void AdsManager::ShowNativeAd(const std::string& placement, int, int) {
+    IsShowNativeAd(placement);
+}
+void AdsManager::RemoveNativeAd(const std::string& placement) {
+    IsShowNativeAd(placement);
+}
 
 void AdsManager::PauseAudio() {
     canResume = false;
-    if (AdsAudio::IsEffectOn()) {
+    if (AudioPlayer::Instance()->IsEffectOn()) {
         canResume = true;
-        AdsAudio::StopAllEffects();
-        AdsAudio::PauseAllMusic();
+        AudioPlayer::Instance()->StopAllEffects();
+        AudioPlayer::Instance()->PauseMusics();
     }
 }
 
 void AdsManager::ResumeAudio() {
-    if (canResume) AdsAudio::ResumeAllMusic();
+    if (canResume) AudioPlayer::Instance()->ResumeMusics();
     canResume = false;
 }
 
-void AdsManager::OnAdStart() { PauseAudio(); }
+void AdsManager::OnAdStart() {
+    PauseAudio();
+}
 
 void AdsManager::OnAdFinished(const std::string& str) {
     const InterstitialReturnInfo info = NativeCallBack::ParseInterstitial(str);

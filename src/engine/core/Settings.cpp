@@ -107,22 +107,28 @@ void Settings::Merge(const Json& patch) {
     MergeInto(root_, checked);
 }
 
-bool Settings::SetChecked(const std::string& key, Json value) {
-    Json patch = Json::object();
-    Json* cur = &patch;
+namespace {
+
+// The value at a dotted key, made (with objects on the way) when missing.
+Settings::Json& At(Settings::Json& root, const std::string& key) {
+    Settings::Json* cur = &root;
     std::size_t start = 0;
     while (true) {
         const auto dot = key.find('.', start);
         const std::string part =
             key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (dot == std::string::npos) {
-            (*cur)[part] = std::move(value);
-            break;
-        }
+        if (dot == std::string::npos) return (*cur)[part];
+        if (!(*cur)[part].is_object()) (*cur)[part] = Settings::Json::object();
         cur = &(*cur)[part];
-        *cur = Json::object();
         start = dot + 1;
     }
+}
+
+}  // namespace
+
+bool Settings::SetChecked(const std::string& key, Json value) {
+    Json patch = Json::object();
+    At(patch, key) = std::move(value);
     const std::size_t before = patch.dump().size();
     Check(patch, Defaults(), "");
     MergeInto(root_, patch);
@@ -130,20 +136,7 @@ bool Settings::SetChecked(const std::string& key, Json value) {
 }
 
 void Settings::Set(const std::string& key, Json value) {
-    Json* cur = &root_;
-    std::size_t start = 0;
-    while (true) {
-        const auto dot = key.find('.', start);
-        const std::string part =
-            key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (dot == std::string::npos) {
-            (*cur)[part] = std::move(value);
-            return;
-        }
-        if (!(*cur)[part].is_object()) (*cur)[part] = Json::object();
-        cur = &(*cur)[part];
-        start = dot + 1;
-    }
+    At(root_, key) = std::move(value);
 }
 
 const Settings::Json* Settings::Find(const std::string& key) const {
