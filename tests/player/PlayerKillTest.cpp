@@ -17,11 +17,14 @@
 #include <random>
 #include <set>
 
+#include "../support/TestSupport.h"
 #include "PlayerTestSupport.h"
 #include "engine/core/Log.h"
 
 using scrivel::PlayerInfo;
 using scrivel::PlayerMan;
+
+using testing_support::ReadReports;
 
 namespace {
 
@@ -82,34 +85,6 @@ bool Matches(const PlayerInfo& p, const Expected& e) {
     for (int64_t k = done + 1;; ++k) {
         ApplyChange(pm, k);
         if (write(reportFd, &k, sizeof k) != sizeof k) _exit(5);
-    }
-}
-
-// Whole 8-byte reports until `deadline`, or until the pipe closes when `untilEof`.
-bool ReadReports(int fd, std::chrono::steady_clock::time_point deadline, bool untilEof, int64_t& last,
-                 std::string& carry) {
-    char buf[8192];
-    for (;;) {
-        int timeoutMs = -1;
-        if (!untilEof) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return true;
-            timeoutMs = static_cast<int>(left.count());
-        }
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return false;
-        if (ready == 0) continue;
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        carry.append(buf, static_cast<size_t>(n));
-        const size_t whole = carry.size() / sizeof(int64_t) * sizeof(int64_t);
-        if (whole > 0) std::memcpy(&last, carry.data() + whole - sizeof(int64_t), sizeof(int64_t));
-        carry.erase(0, whole);
     }
 }
 

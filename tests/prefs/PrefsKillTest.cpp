@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "../support/TestSupport.h"
 #include "PrefsTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -24,6 +25,8 @@
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::Prefs;
+
+using testing_support::ReadReports;
 
 namespace {
 
@@ -64,36 +67,6 @@ State AfterWrites(int64_t w) {
                                      : prefs.SetString("record", RecordText(w / 2));
         if (!ok) _exit(4);
         if (write(reportFd, &w, sizeof w) != sizeof w) _exit(5);
-    }
-}
-
-// Reads whole reports from the pipe until `deadline` (or until it closes when `untilEof`);
-// returns false on a read error. Reports are 8 bytes, below the pipe's atomic size, but a read
-// may still return part of one, hence the carry.
-bool ReadReports(int fd, std::chrono::steady_clock::time_point deadline, bool untilEof, int64_t& last,
-                 std::string& carry) {
-    char buf[8192];
-    for (;;) {
-        int timeoutMs = -1;
-        if (!untilEof) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return true;
-            timeoutMs = static_cast<int>(left.count());
-        }
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return false;
-        if (ready == 0) continue;  // deadline check at the top
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;  // the child is gone
-        carry.append(buf, static_cast<size_t>(n));
-        size_t whole = carry.size() / sizeof(int64_t) * sizeof(int64_t);
-        if (whole > 0) std::memcpy(&last, carry.data() + whole - sizeof(int64_t), sizeof(int64_t));
-        carry.erase(0, whole);
     }
 }
 

@@ -1,6 +1,11 @@
 #include "TestSupport.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 namespace testing_support {
@@ -22,6 +27,33 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+bool ReadReports(int fd, std::chrono::steady_clock::time_point deadline, bool untilEof, int64_t& last,
+                 std::string& carry) {
+    char buf[8192];
+    for (;;) {
+        int timeoutMs = -1;
+        if (!untilEof) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return true;
+            timeoutMs = static_cast<int>(left.count());
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return false;
+        if (ready == 0) continue;  // deadline check at the top
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;  // the child is gone
+        carry.append(buf, static_cast<size_t>(n));
+        size_t whole = carry.size() / sizeof(int64_t) * sizeof(int64_t);
+        if (whole > 0) std::memcpy(&last, carry.data() + whole - sizeof(int64_t), sizeof(int64_t));
+        carry.erase(0, whole);
+    }
 }
 
 std::string ResourceRoot() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +20,12 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Reads whole 8-byte reports (a child's int64 counters) from a pipe until `deadline`, or until it
+// closes when `untilEof`; `last` is the newest report, `carry` holds a partly read one.
+// False on a read error.
+bool ReadReports(int fd, std::chrono::steady_clock::time_point deadline, bool untilEof, int64_t& last,
+                 std::string& carry);
 
 // The repository's resources/ folder.
 std::string ResourceRoot();
