@@ -17,6 +17,15 @@ void LogicMan::OnGameEnter() {
     engine::Log::Info("LogicMan.OnGameEnter");
     PlayerMan::Instance()->InitData();
     tablesReady_ = ConfigMan::Instance()->Reload();
+    if (tablesReady_) {
+        const ConfigMan& cfg = *ConfigMan::Instance();
+        std::map<UpgradeType, int> lengths;
+        for (const UpgradeType t :
+             {UpgradeType::RewardCount, UpgradeType::PencilAdd, UpgradeType::PencilConsume})
+            if (const std::vector<int>* costs = cfg.GetUpgradeCosts(t))
+                lengths[t] = static_cast<int>(costs->size());
+        PlayerMan::Instance()->ClampUpgradeCounts(lengths);
+    }
     // The group registration runs once per start, right after the record and the tables.
     if (tablesReady_) GameMan::Instance()->RegisterRemoteConfig();
 }

@@ -97,6 +97,13 @@ void AutoPlayer::Update() {
                 fingerX_ += 8.0f;  // more than the start threshold
                 Touch(static_cast<int>(RunTouchPhase::Moved), fingerX_);
                 stage_ = 2;
+                waited_ = 0.0f;
+            } else if (stage_ == 2 && waited_ > 1.0f) {
+                // Still waiting: something over the screen (an ad) took the touch. Try again.
+                Touch(static_cast<int>(RunTouchPhase::Ended), fingerX_);
+                fingerX_ = RunBridge::ScreenSize().x * 0.5f;
+                stage_ = 0;
+                waited_ = 0.0f;
             }
             break;
         case GameStep::Start:

@@ -83,11 +83,16 @@ struct Pending {
     std::vector<std::string> paths;
 };
 
+// Objects nest at most this deep, nested prefabs included (the shipped ones go six deep); the
+// builder recurses once per level.
+constexpr int kMaxNodeDepth = 48;
+
 struct BuildContext {
     std::string file;
     std::shared_ptr<const Json> doc;
     std::vector<Pending> pending;
-    int depth = 0;
+    int depth = 0;      // prefabs placed inside prefabs
+    int nodeDepth = 0;  // objects above the one being built
 };
 
 GameObject* ResolvePath(const Scope& scope, const std::string& path) {
@@ -256,7 +261,7 @@ GameObject* BuildNested(const Json& node, Transform* parent, BuildContext& ctx, 
     if (ctx.depth > 16) Fail(where, "prefabs nest too deep (a prefab includes itself?)");
     auto doc = Engine::Get().resources().LoadJson(path);
     if (!doc) Fail(where + "/prefab", "cannot load " + path);
-    BuildContext inner{path, doc, {}, ctx.depth + 1};
+    BuildContext inner{path, doc, {}, ctx.depth + 1, ctx.nodeDepth};
     auto scope = std::make_shared<Scope>();
     GameObject* go = BuildNode(*doc, parent, inner, scope, "");
     scope->root = go;
@@ -312,8 +317,13 @@ GameObject* BuildNode(const Json& node, Transform* parent, BuildContext& ctx, st
     }
     if (auto it = node.find("children"); it != node.end()) {
         if (!it->is_array()) Fail(where + "/children", "list expected");
+        if (!it->empty() && ctx.nodeDepth + 1 >= kMaxNodeDepth)
+            Fail(where + "/children",
+                 "objects nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+        ++ctx.nodeDepth;
         for (std::size_t i = 0; i < it->size(); ++i)
             BuildNode((*it)[i], &go->transform(), ctx, scope, where + "/children/" + std::to_string(i));
+        --ctx.nodeDepth;
     }
     return go;
 }

@@ -283,6 +283,57 @@ int32_t Prefs::GetInt(std::string_view key, int32_t def) {
     return result;
 }
 
+std::optional<Prefs::RawValue> Prefs::GetRaw(std::string_view key) {
+    if (!CheckOpen("reading", key)) return std::nullopt;
+    sqlite3_stmt* stmt = stmts_[kGet];
+    BindText(stmt, 1, key);
+    std::optional<RawValue> result;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        RawValue v;
+        switch (sqlite3_column_type(stmt, 0)) {
+            case SQLITE_INTEGER:
+                v.type = RawValue::Type::Int;
+                break;
+            case SQLITE_FLOAT:
+                v.type = RawValue::Type::Real;
+                break;
+            case SQLITE_BLOB:
+                v.type = RawValue::Type::Blob;
+                break;
+            default:
+                v.type = RawValue::Type::Text;
+                break;
+        }
+        // Blob and text keep their bytes; numbers come out as their decimal text.
+        const void* data = v.type == RawValue::Type::Blob
+                               ? sqlite3_column_blob(stmt, 0)
+                               : static_cast<const void*>(sqlite3_column_text(stmt, 0));
+        const int n = sqlite3_column_bytes(stmt, 0);
+        if (data && n > 0) v.bytes.assign(static_cast<const char*>(data), static_cast<size_t>(n));
+        result = std::move(v);
+    } else if (rc != SQLITE_DONE) {
+        LogSqlError("reading", key, rc);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return result;
+}
+
+const char* Prefs::RawTypeName(RawValue::Type type) {
+    switch (type) {
+        case RawValue::Type::Int:
+            return engine::TypeName(SQLITE_INTEGER);
+        case RawValue::Type::Real:
+            return engine::TypeName(SQLITE_FLOAT);
+        case RawValue::Type::Blob:
+            return engine::TypeName(SQLITE_BLOB);
+        case RawValue::Type::Text:
+            break;
+    }
+    return engine::TypeName(SQLITE_TEXT);
+}
+
 bool Prefs::HasKey(std::string_view key) {
     if (!CheckOpen("looking up", key)) return false;
     sqlite3_stmt* stmt = stmts_[kHas];

@@ -42,6 +42,16 @@ public:
     int32_t GetInt(std::string_view key, int32_t def = 0);
     bool SetInt(std::string_view key, int32_t value);
     bool HasKey(std::string_view key);
+
+    // A stored value as it is, whatever its type: the bytes of text and binary data, ints and
+    // real numbers in decimal. For keeping a value the game cannot read before replacing it.
+    struct RawValue {
+        enum class Type { Int, Real, Text, Blob } type = Type::Text;
+        std::string bytes;
+    };
+    // None when the key is absent or the read failed (with an error line).
+    std::optional<RawValue> GetRaw(std::string_view key);
+    static const char* RawTypeName(RawValue::Type type);
     // Deleting an absent key succeeds.
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
