@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,6 +158,8 @@ TEST_F(AppTitlesTest, DamagedRecordsLoadWhatFitsAndSayWhy) {
          4,
          0},
         {R"({"latestPlayApp":7})", {}, Title(7), 0, 0},
+        {R"({"playCount":{"Scrivel":1e999}})", {}, AppName::None, 0, 1},
+        {R"({"playCount":{"Scrivel":2147483647}})", {{AppName::Scrivel, 2147483647}}, AppName::None, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -172,7 +176,10 @@ TEST_F(AppTitlesTest, DamagedRecordsLoadWhatFitsAndSayWhy) {
         const auto reread = AppPlayerInfo::FromJson(Prefs().GetString("app_player_key"));
         ASSERT_TRUE(reread.has_value());
         EXPECT_EQ(reread->latestPlayApp, AppName::Scrivel);
-        EXPECT_EQ(reread->playCount.at(AppName::Scrivel), 1);
+        // A count at the end of the range stays there instead of wrapping.
+        const auto before = c.playCount.find(AppName::Scrivel);
+        const int expected = before == c.playCount.end() ? 1 : std::min(before->second, INT_MAX - 1) + 1;
+        EXPECT_EQ(reread->playCount.at(AppName::Scrivel), expected);
     }
 }
 

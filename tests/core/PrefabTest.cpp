@@ -98,6 +98,32 @@ TEST_F(Prefabs, MalformedInputNamesThePlaceAndCreatesNothing) {
     }
 }
 
+// The builder recurses once per level: a tree deeper than its bound is refused, not followed.
+TEST_F(Prefabs, TooDeepATreeIsRefusedWithItsPlace) {
+    for (const int depth : {20'000, 49}) {
+        SCOPED_TRACE(depth);
+        Json node = {{"name", "Leaf"}};
+        for (int i = 1; i < depth; ++i) {
+            Json parent = {{"name", "N"}, {"children", Json::array()}};
+            parent["children"].push_back(std::move(node));
+            node = std::move(parent);
+        }
+        LogCapture log;
+        const std::size_t before = fx.engine().world().ObjectCount();
+        EXPECT_EQ(Prefab::InstantiateJson(std::make_shared<const Json>(std::move(node)), "deep.json"),
+                  nullptr);
+        EXPECT_EQ(fx.engine().world().ObjectCount(), before);
+        EXPECT_EQ(log.Count("objects nest deeper than 48 levels"), 1);
+    }
+    Json node = {{"name", "Leaf"}};
+    for (int i = 1; i < 48; ++i) {
+        Json parent = {{"name", "N"}, {"children", Json::array()}};
+        parent["children"].push_back(std::move(node));
+        node = std::move(parent);
+    }
+    EXPECT_NE(Prefab::InstantiateJson(std::make_shared<const Json>(std::move(node)), "deep.json"), nullptr);
+}
+
 TEST_F(Prefabs, MissingResourcesAndScenesAreErrorsNotCrashes) {
     LogCapture log;
     EXPECT_EQ(Prefab::Instantiate("Scrivel/Prefabs/DoesNotExist"), nullptr);

@@ -5,26 +5,14 @@
 #include <sstream>
 
 #include "../support/TestSupport.h"
+#include "BinaryRun.h"
 #include "engine/prefs/Prefs.h"
 
 namespace {
 
-std::string Bin() {
-    const char* b = std::getenv("SCRIVEL_BIN");
-    return b ? b : "";
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-int RunBinary(const std::string& args) {
-    const int rc = std::system((Bin() + " " + args + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+using e2e::Bin;
+using e2e::ReadFile;
+using e2e::RunBinary;
 
 TEST(Binary, HeadlessBootLoadsTheGameSceneAndExitsCleanly) {
     if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
@@ -87,6 +75,7 @@ TEST(Binary, ABrokenTableStopsTheGameBeforeAnythingIsSaved) {
     engine::Prefs prefs;
     ASSERT_TRUE(prefs.Open((data.path() / "prefs.db").string()));
     EXPECT_FALSE(prefs.HasKey("scrivel_player_key"));
+    EXPECT_FALSE(prefs.HasKey("app_player_key")) << "nor the framework record";
 }
 
 TEST(Binary, AutoplayedLevelsReachTheStoredPlayerRecord) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 
 #include "../support/TestSupport.h"
@@ -122,6 +123,17 @@ TEST_F(Platform, InterstitialPolicyTimings) {
     }
 }
 
+// Intervals come from the server in seconds; in milliseconds they stop at the end of the range.
+TEST_F(Platform, IntervalsBeyondTheIntRangeSaturate) {
+    AdsManager& ads = *AdsManager::Instance();
+    ads.Init(2'147'484);
+    EXPECT_EQ(ads.adPlaceMap[AdsPlace::Pass].interval, INT_MAX);
+    ads.SetAdInterval(-2'147'484);
+    EXPECT_EQ(ads.adPlaceMap[AdsPlace::Pass].interval, INT_MIN);
+    ads.SetAdInterval(20);
+    EXPECT_EQ(ads.adPlaceMap[AdsPlace::Pass].interval, 20'000);
+}
+
 TEST_F(Platform, RewardedVideoWatchedToTheEndBlocksInterstitialsForTenSeconds) {
     AdsManager& ads = *AdsManager::Instance();
     ASSERT_TRUE(ads.IsRewardVideoReady());
@@ -163,7 +175,15 @@ TEST_F(Platform, MalformedMessagesWarnOnceAndUseDefaults) {
     struct Case {
         const char* text;
         bool warns;
-    } cases[] = {{"not json", true}, {"[1,2]", true}, {"{}", false}, {R"({"isSkipped":"yes"})", false}};
+    } cases[] = {{"not json", true},
+                 {"[1,2]", true},
+                 {"{}", false},
+                 {R"({"isSkipped":"yes"})", false},
+                 {R"({"isSkipped":true,"n":1e999})", true},
+                 {"{\"a\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]"
+                  "]]]]]]]]]]]]]]]]]]]]]"
+                  "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+                  true}};
     for (const auto& c : cases) {
         engine::LogCapture log;
         EXPECT_FALSE(NativeCallBack::ParseVideo(c.text).isSkipped) << c.text;

@@ -60,8 +60,13 @@ public:
         return true;
     }
     bool end_array() { return Pop(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-        errorAt = position;
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& ex) {
+        // The parser counts what it has read: the failing byte is the last of it, but a number out
+        // of range is only known once read whole, so its place is where it starts.
+        if (ex.id == 406)
+            errorAt = position - std::min(position, token.size());
+        else
+            errorAt = position > 0 ? position - 1 : 0;
         message = ex.what();
         return false;
     }
@@ -222,8 +227,7 @@ std::optional<J> SafeJson::Parse(std::string_view text, std::string& error, int 
     J root;
     Builder<J> builder(root);
     if (!J::sax_parse(text, &builder)) {
-        // The parser counts the bytes it has read, the failing one included.
-        error = Place(text, builder.errorAt > 0 ? builder.errorAt - 1 : 0) + ": " + Reason(builder.message);
+        error = Place(text, builder.errorAt) + ": " + Reason(builder.message);
         return std::nullopt;
     }
     return root;
