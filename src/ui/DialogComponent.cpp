@@ -51,7 +51,7 @@ DialogComponent* DialogComponent::LoadErased(const std::string& path,
 void DialogComponent::LocalizeTexts(engine::GameObject& root) {
     auto& loc = engine::Engine::Get().localization();
     for (engine::Text* t : root.GetComponentsInChildren<engine::Text>(true))
-        if (t->text.size() > 1 && t->text[0] == '@') t->SetText(loc.GetTerm(t->text.substr(1)));
+        if (t->text().size() > 1 && t->text()[0] == '@') t->SetText(loc.GetTerm(t->text().substr(1)));
 }
 
 void DialogComponent::PlayButton() {

@@ -47,7 +47,7 @@ void DialogManager::CreateOverlay() {
     engine::World& w = engine::Engine::Get().world();
     engine::GameObject* go = w.CreateGameObject(OVERLAY_NAME, nullptr, true);
     auto& rt = static_cast<engine::RectTransform&>(go->transform());
-    rt.sizeDelta = {1100.0f, 1865.0f};
+    rt.SetSizeDelta({1100.0f, 1865.0f});
     auto* img = go->AddComponent<engine::Image>();
     img->atlas = "UI";
     img->spriteName = "white";
@@ -66,7 +66,7 @@ void DialogManager::AttachScene(engine::GameObject* obj) {
     }
     obj->transform().SetParent(&canvas->transform(), false);
     if (auto* rt = dynamic_cast<engine::RectTransform*>(&obj->transform()))
-        rt->anchoredPosition = {0.0f, 0.0f};
+        rt->SetAnchoredPosition({0.0f, 0.0f});
     obj->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
     obj->transform().SetLocalScale({1.0f, 1.0f, 1.0f});
     obj->transform().SetAsLastSibling();

@@ -163,7 +163,7 @@ TEST_F(Dialogs, CloseAllClosesTopmostFirstWithoutCallbacks) {
 TEST_F(Dialogs, TheOverlayTakesTouchesMeantForWhatIsBeneath) {
     auto* under =
         fx.engine().world().CreateGameObject("Under", &fx.engine().world().Find("Canvas")->transform(), true);
-    static_cast<engine::RectTransform&>(under->transform()).sizeDelta = {300, 300};
+    static_cast<engine::RectTransform&>(under->transform()).SetSizeDelta({300, 300});
     under->AddComponent<engine::Image>();
     int pressed = 0;
     under->AddComponent<engine::Button>()->AddListener([&pressed] { ++pressed; });

@@ -87,9 +87,8 @@ public:
     engine::GameObject* MakeCanvas() {
         engine::GameObject* c = fx.engine().world().CreateGameObject("Canvas", nullptr, true);
         auto& rt = static_cast<engine::RectTransform&>(c->transform());
-        rt.anchorMin = {0, 0};
-        rt.anchorMax = {1, 1};
-        rt.sizeDelta = {0, 0};
+        rt.SetAnchors({0, 0}, {1, 1});
+        rt.SetSizeDelta({0, 0});
         c->AddComponent<engine::Canvas>();
         return c;
     }
@@ -118,7 +117,7 @@ public:
     std::string TextAt(const std::string& path) {
         engine::GameObject* go = fx.engine().world().Find(path);
         auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
-        return t ? t->text : std::string("<no text at " + path + ">");
+        return t ? t->text() : std::string("<no text at " + path + ">");
     }
     scrivel::PlayerMan& player() { return *scrivel::PlayerMan::Instance(); }
     scrivel::DialogManager& dialogs() { return *scrivel::DialogManager::Instance(); }
