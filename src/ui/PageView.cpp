@@ -30,7 +30,7 @@ void PageView::Start() {
     auto* own = dynamic_cast<engine::RectTransform*>(&transform());
     const glm::vec2 size = own ? engine::UiSystem::SizeOf(*own) : glm::vec2(0.0f);
     const int n = content->childCount();
-    content->sizeDelta = {size.x * static_cast<float>(n), size.y};
+    content->SetSizeDelta({size.x * static_cast<float>(n), size.y});
     engine::UiSystem::SyncLayout(*content);
     posList.clear();
     const float contentWidth = size.x * static_cast<float>(n);

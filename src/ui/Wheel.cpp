@@ -28,6 +28,7 @@ void Wheel::Rotate(float rotationTime, float t, float w, std::function<void()> r
     const float rest = std::fmod(t, 360.0f);
     targetRotation = -(turns * 360.0f + 360.0f - rest);
     startRotation = std::fmod(CurrentAngle(), 360.0f);
+    currentRotation = startRotation;
     movement = targetRotation - startRotation;
     totalRotationTime = rotationTime;
     elapsedTime = 0.0f;
@@ -46,6 +47,7 @@ float Wheel::DefaultEasyFunction(float t) const {
 }
 
 void Wheel::SetAngle(float angle) {
+    currentRotation = angle;
     if (target) target->SetLocalEulerAngles({0.0f, 0.0f, angle});
 }
 

@@ -24,6 +24,8 @@ public:
     float wheelItemAngle = 0.0f;
     std::function<void()> endCallback;
     bool _startUpdate = false;
+    // The angle last set, without folding into 0 … 360 (for counting the sectors that pass).
+    float currentRotation = 0.0f;
 
     void InitWith(engine::Transform* t, float itemAngle);
     // Spins for `rotationTime` seconds, clockwise, to come to rest at -`t` modulo 360 beyond at

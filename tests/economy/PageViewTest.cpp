@@ -48,8 +48,8 @@ struct Pager {
         // The content grows to the right from the view's left edge, so the first page shows first;
         // the pages sit around its centre.
         content = Rect(c, {0, 0}, {700, 800});
-        content->anchorMin = content->anchorMax = {0.0f, 0.5f};
-        content->pivot = {0.0f, 0.5f};
+        content->SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+        content->SetPivot({0.0f, 0.5f});
         for (int i = 0; i < pages; ++i) {
             engine::GameObject* page = w.CreateGameObject("Page", &c->transform(), true);
             Rect(page, {(static_cast<float>(i) - static_cast<float>(pages - 1) * 0.5f) * 700.0f, 0},
@@ -64,8 +64,8 @@ struct Pager {
     }
     static RectTransform* Rect(engine::GameObject* go, glm::vec2 pos, glm::vec2 size) {
         auto* rt = static_cast<RectTransform*>(&go->transform());
-        rt->anchoredPosition = pos;
-        rt->sizeDelta = size;
+        rt->SetAnchoredPosition(pos);
+        rt->SetSizeDelta(size);
         return rt;
     }
     // A drag released with the view at `at`.
@@ -81,7 +81,7 @@ struct Pager {
 TEST(PageView, PagesStopEvenlyFromZeroToOne) {
     Pager three(3);
     EXPECT_EQ(three.view->posList, (std::vector<float>{0.0f, 0.5f, 1.0f}));
-    EXPECT_FLOAT_EQ(three.content->sizeDelta.x, 2100.0f);
+    EXPECT_FLOAT_EQ(three.content->sizeDelta().x, 2100.0f);
     // One page has nothing to scroll: its only stop is 0, not 0 / 0.
     Pager one(1);
     ASSERT_EQ(one.view->posList.size(), 1u);
