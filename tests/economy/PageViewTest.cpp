@@ -79,9 +79,11 @@ struct Pager {
 };
 
 TEST(PageView, PagesStopEvenlyFromZeroToOne) {
-    Pager three(3);
-    EXPECT_EQ(three.view->posList, (std::vector<float>{0.0f, 0.5f, 1.0f}));
-    EXPECT_FLOAT_EQ(three.content->sizeDelta().x, 2100.0f);
+    {
+        Pager three(3);
+        EXPECT_EQ(three.view->posList, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+        EXPECT_FLOAT_EQ(three.content->sizeDelta().x, 2100.0f);
+    }
     // One page has nothing to scroll: its only stop is 0, not 0 / 0.
     Pager one(1);
     ASSERT_EQ(one.view->posList.size(), 1u);
