@@ -17,17 +17,16 @@ void LogicMan::OnGameEnter() {
     engine::Log::Info("LogicMan.OnGameEnter");
     PlayerMan::Instance()->InitData();
     tablesReady_ = ConfigMan::Instance()->Reload();
-    if (tablesReady_) {
-        const ConfigMan& cfg = *ConfigMan::Instance();
-        std::map<UpgradeType, int> lengths;
-        for (const UpgradeType t :
-             {UpgradeType::RewardCount, UpgradeType::PencilAdd, UpgradeType::PencilConsume})
-            if (const std::vector<int>* costs = cfg.GetUpgradeCosts(t))
-                lengths[t] = static_cast<int>(costs->size());
-        PlayerMan::Instance()->ClampUpgradeCounts(lengths);
-    }
     // The group registration runs once per start, right after the record and the tables.
-    if (tablesReady_) GameMan::Instance()->RegisterRemoteConfig();
+    if (!tablesReady_) return;
+    const ConfigMan& cfg = *ConfigMan::Instance();
+    std::map<UpgradeType, int> lengths;
+    for (const UpgradeType t : {UpgradeType::RewardCount, UpgradeType::PencilAdd, UpgradeType::PencilConsume})
+        if (const std::vector<int>* costs = cfg.GetUpgradeCosts(t))
+            lengths[t] = static_cast<int>(costs->size());
+    PlayerMan::Instance()->ClampUpgradeCounts(lengths);
+    PlayerMan::Instance()->RepairRecord(static_cast<int>(cfg.skinConfigs.size()));
+    GameMan::Instance()->RegisterRemoteConfig();
 }
 
 }  // namespace scrivel

@@ -26,6 +26,8 @@ public:
     // No one plays this many levels (thirty years at one every ten seconds); a stored level past
     // it, or below 1, was not written by the game.
     static constexpr int kMaxLevel = 100'000'000;
+    // A last claim day further ahead than this cannot come from a moved clock; it is brought back.
+    static constexpr int kMaxClaimDaysAhead = 60;
 
     bool inited = false;
     PlayerInfo player;
@@ -37,6 +39,10 @@ public:
     // Upgrade counts past what the tables sell (`tableLengths`: type -> number of prices) or
     // below 0 are brought into range, one line each. In memory; saved with the next change.
     void ClampUpgradeCounts(const std::map<UpgradeType, int>& tableLengths);
+    // After the tables are loaded: mends what a damaged or hand-edited record would break, one log
+    // line each, and leaves the rest alone. `skinCount` is the number of rows of the skin table (ids
+    // 1 … skinCount). Also runs the login-day check of this start.
+    void RepairRecord(int skinCount);
     // True when this run must not write the record (the stored one could not be read or kept).
     bool storageLocked() const { return storageLocked_; }
 
@@ -62,8 +68,13 @@ public:
     void SetWaitSkinId(int skinId);
 
     int CurrentDay() const;
+    // Marks the daily bonus of `day` as claimed. The day counter does not move here: it moves on the
+    // first login of a later day (CheckLoginDay), so the cell claimed today stays today's cell.
     void SetLastClaimDailyBonusDay(int day);
     int CheckConsecutiveLoginDay(bool claimed);
+    // The login-day check: the counter moves on when the last login day was also a claimed day.
+    // Runs at every start and before each daily-bonus check; a second call on a day changes nothing.
+    int CheckLoginDay();
     int64_t GetRegisterDay() const;
 
     void AddUpgradeCount(UpgradeType type);
