@@ -1,6 +1,6 @@
 #include "app/LogicMan.h"
 
-#include "app/GameMan.h"
+#include "config/GameMan.h"
 #include "config/ConfigMan.h"
 #include "engine/core/Log.h"
 #include "player/PlayerMan.h"
