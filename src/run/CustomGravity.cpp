@@ -25,7 +25,8 @@ void CustomGravity::OnEnable() {
 void CustomGravity::FixedUpdate() {
     if (engine::GameObject* go = m_rb.get())
         if (auto* rb = go->GetComponent<engine::Rigidbody>())
-            rb->AddForce(glm::vec3(0.0f, globalGravity * gravityScale, 0.0f), engine::ForceMode::Acceleration);
+            rb->AddForce(glm::vec3(0.0f, globalGravity * gravityScale, 0.0f),
+                         engine::ForceMode::Acceleration);
 }
 
 }  // namespace scrivel

@@ -3,10 +3,10 @@
 #include "engine/core/Contact.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "run/MultiReward.h"
 #include "engine/render/MeshRenderer.h"
 #include "platform/AudioPlayer.h"
 #include "player/PlayerMan.h"
+#include "run/MultiReward.h"
 #include "run/ScrivelGameView.h"
 
 namespace scrivel {

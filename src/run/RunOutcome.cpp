@@ -34,7 +34,8 @@ void RunOutcome::OnGameEnd(float progress) {
     const std::string level = std::to_string(PlayerMan::Instance()->GetLevel());
     if (!std::isfinite(progress)) progress = 0.0f;
     const int percent = static_cast<int>(std::clamp(progress, 0.0f, 1.0f) * 100.0f);
-    AnalyseManager::Instance()->TrackEvent("LevelFail", {{"level", level}, {"level-" + level, std::to_string(percent)}});
+    AnalyseManager::Instance()->TrackEvent("LevelFail",
+                                           {{"level", level}, {"level-" + level, std::to_string(percent)}});
     CountResult();
 }
 

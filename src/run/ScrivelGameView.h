@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/TTEvent.h"
+#include "config/LevelConfig.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "run/GameStep.h"
-#include "config/LevelConfig.h"
 
 namespace scrivel {
 

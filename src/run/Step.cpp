@@ -4,10 +4,10 @@
 #include "engine/core/FieldBinder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "run/MultiReward.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderResources.h"
 #include "engine/render/TextMesh.h"
+#include "run/MultiReward.h"
 
 namespace scrivel {
 
