@@ -6,6 +6,7 @@
 #include "app/AppPlayerMan.h"
 #include "app/HttpManager.h"
 #include "app/ServerCfg.h"
+#include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/AdsManager.h"
@@ -49,14 +50,6 @@ void SetAntiAliasing(int samples) {
 
 void TrackEventNoPrefix(const std::string& name, const EventParams& params) {
     AnalyseManager::Instance()->TrackEvent(name, params, true);
-}
-
-// Until StoreMan lands: StoreMan::CheckAndShowRewardVideo offers this title's videos; none is offered
-// yet, so the offer is declined and the caller still hears back once.
-void CheckAndShowRewardVideoOfThisTitle(const std::string& rewardName,
-                                        std::function<void(bool)> resultAction) {
-    engine::Log::Info("reward video " + rewardName + ": none available");
-    if (resultAction) resultAction(false);
 }
 
 bool UsesLongInterval(int title) {
@@ -238,7 +231,7 @@ int AppsMan::GetWatchAdsDiamonds() const {
 
 void AppsMan::CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> resultAction) {
     if (currentAppName == kThisGame) {
-        CheckAndShowRewardVideoOfThisTitle(rewardName, std::move(resultAction));
+        StoreMan::Instance()->CheckAndShowRewardVideo(rewardName, std::move(resultAction));
         return;
     }
     // Another title has no reward flow here; the offer is declined so the caller still hears back.

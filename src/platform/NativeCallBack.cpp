@@ -33,8 +33,15 @@ InterstitialReturnInfo NativeCallBack::ParseInterstitial(const std::string& str)
 VideoReturnInfo NativeCallBack::ParseVideo(const std::string& str) {
     VideoReturnInfo info;
     const auto j = ParseObject("OnVideoAdFinished", str);
-    if (j.is_object() && j.contains("isSkipped") && j["isSkipped"].is_boolean())
+    if (!j.is_object()) return info;
+    if (j.contains("isSkipped") && j["isSkipped"].is_boolean()) {
         info.isSkipped = j["isSkipped"].get<bool>();
+        info.valid = true;
+    } else {
+        engine::Log::Warning(
+            "NativeCallBack OnVideoAdFinished: no boolean \"isSkipped\", the video counts as not earned: " +
+            str.substr(0, 200));
+    }
     return info;
 }
 

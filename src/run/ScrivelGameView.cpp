@@ -7,6 +7,7 @@
 #include "app/TTEventDispatcher.h"
 #include "config/ConfigMan.h"
 #include "config/GameMan.h"
+#include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/GameObject.h"
@@ -36,6 +37,7 @@
 #include "run/ScrivelCameraFlow.h"
 #include "run/ScrivelLevelComponent.h"
 #include "run/Success.h"
+#include "ui/DialogManager.h"
 
 namespace scrivel {
 
@@ -54,18 +56,6 @@ void SetText(const engine::Ref<engine::GameObject>& r, const std::string& text) 
 
 void PlayButton() {
     AudioPlayer::Instance()->PlayEffectByKey("button");
-}
-
-// Until DialogManager lands: no dialog is ever open over the run.
-bool HasDialog() {
-    return false;
-}
-void CloseAllDialogs() {}
-
-// Until StoreMan lands: no rewarded video is offered, so the offer is declined at once.
-void CheckAndShowRewardVideo(const std::string& rewardName, const std::function<void(bool)>& resultAction) {
-    engine::Log::Info("reward video " + rewardName + ": none available");
-    if (resultAction) resultAction(false);
 }
 
 // Until UpgradeItem lands: the upgrade widgets keep their look from the scene.
@@ -135,7 +125,7 @@ void ScrivelGameView::OnDestroy() {
     if (instance == this) instance = nullptr;
     if (TTEventDispatcher::Exists()) TTEventDispatcher::Instance()->RemoveAllEventListenersWithTarget(this);
     if (AudioPlayer::Exists()) AudioPlayer::Instance()->ClearAll();
-    CloseAllDialogs();
+    if (DialogManager::Exists()) DialogManager::Instance()->CloseAll();
     if (engine::Engine::Exists()) engine::Engine::Get().resources().UnloadUnused();
 }
 
@@ -270,7 +260,7 @@ void ScrivelGameView::RefreshDiamonds() {
 }
 
 bool ScrivelGameView::HasTopUI() const {
-    return HasDialog();
+    return DialogManager::Instance()->HasDialog();
 }
 
 void ScrivelGameView::PauseGame() {
@@ -622,7 +612,7 @@ void ScrivelGameView::OnSkipClicked() {
     if (!stopped && gameStep != GameStep::End) stopped = true;
     PlayButton();
     engine::Ref<ScrivelGameView> self(this);
-    CheckAndShowRewardVideo("skip", [self](bool rewarded) {
+    StoreMan::Instance()->CheckAndShowRewardVideo("skip", [self](bool rewarded) {
         if (rewarded) {
             RunOutcome::Instance()->SkipLevel();
         } else if (ScrivelGameView* v = self.get()) {

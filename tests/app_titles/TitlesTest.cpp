@@ -4,6 +4,8 @@
 
 #include "AppTitlesFixture.h"
 #include "app/AppPlayerInfo.h"
+#include "app/BootServices.h"
+#include "economy/StoreMan.h"
 #include "engine/core/Log.h"
 #include "platform/AudioPlayer.h"
 #include "player/PlayerMan.h"
@@ -228,12 +230,18 @@ TEST_F(AppTitlesTest, ThisTitlesServicesOnlyWhenItIsSelected) {
     EXPECT_EQ(log.Count("no rewarded video outside this title"), 1);
     EXPECT_EQ(results, std::vector<bool>{false});  // declined, but answered
 
+    // This title's videos come from its reward service, which hears the SDK's answer.
+    scrivel::BootServices::CreateNativeCallBack(eng->world());
+    scrivel::AdsManager::Instance()->Init(30);
+    scrivel::StoreMan::Instance()->Init();
     apps.SelectApp(AppName::Scrivel);
     EXPECT_EQ(apps.GetDiamonds(), 120) << "the player's diamonds";
     EXPECT_EQ(apps.GetWatchAdsDiamonds(), 30);
     apps.CheckAndShowRewardVideo("lack_diamonds", [&](bool ok) { results.push_back(ok); });
-    EXPECT_EQ(log.Count("no rewarded video outside this title"), 1) << "this title's own offer";
-    EXPECT_EQ(results.size(), 2u) << "answered once";
+    EXPECT_EQ(sdk->CountCalls("showRewardVideoAd"), 1);
+    ASSERT_TRUE(FramesUntil([&] { return results.size() == 2; }));
+    EXPECT_EQ(results, (std::vector<bool>{false, true})) << "watched to its end";
+    EXPECT_EQ(log.Count("no rewarded video outside this title"), 1);
 }
 
 TEST_F(AppTitlesTest, ChineseLanguages) {

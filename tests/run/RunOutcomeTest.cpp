@@ -74,8 +74,9 @@ TEST_F(RunFixture, ReviewAfterTheFirstFifthAndNinthWinNotificationsAfterTheSecon
 TEST_F(RunFixture, SkipFreezesTheRunUntilTheVideoAnswers) {
     Build(2);
     StartRun();
+    sdk->SetVideoPolicy("nofill");
     view->OnSkipClicked();
-    EXPECT_FALSE(view->stopped) << "not watched: the run goes on";
+    EXPECT_FALSE(view->stopped) << "no video: the run goes on";
     EXPECT_EQ(Player().GetLevel(), 2);
 
     // After the run has ended the skip does not freeze it, but the video still plays.
@@ -85,8 +86,27 @@ TEST_F(RunFixture, SkipFreezesTheRunUntilTheVideoAnswers) {
     view->PauseGame();
     EXPECT_FALSE(view->stopped) << "an ended run is not paused";
 
-    // Watched: the level counts as passed and the next run loads (this scene goes).
-    RunOutcome::Instance()->SkipLevel();
+    // Skipped before its end: the run goes on once the video has answered.
+    view->gameStep = scrivel::GameStep::Start;
+    sdk->SetVideoPolicy("skip");
+    view->OnSkipClicked();
+    EXPECT_TRUE(view->stopped) << "frozen while the video plays";
+    const float z = player->transform().position().z;
+    for (int i = 0; i < 180 && view->stopped; ++i) Frames(1);
+    EXPECT_FALSE(view->stopped);
+    EXPECT_EQ(Player().GetLevel(), 2);
+    Frames(2);
+    EXPECT_GT(player->transform().position().z - z, 0.0f) << "moving again";
+
+    // Watched to its end: the level counts as passed and the next run loads (this scene goes).
+    sdk->SetVideoPolicy("watch");
+    view->OnSkipClicked();
+    const engine::Ref<scrivel::ScrivelGameView> scene(view);
+    for (int i = 0; i < 600 && scene.get(); ++i) {
+        EXPECT_TRUE(view->stopped) << "frame " << i;
+        Frames(1);
+    }
+    EXPECT_FALSE(scene.get()) << "the scene went";
     EXPECT_EQ(Player().GetLevel(), 3);
     EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene");
 }

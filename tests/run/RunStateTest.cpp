@@ -1,9 +1,7 @@
 // The run's states: starting by a drag, steering in the band, the ways to lose, the finish and the win.
 #include "RunTestSupport.h"
 #include "run/MultiReward.h"
-#if __has_include("ui/DialogManager.h")
 #include "ui/DialogManager.h"
-#endif
 
 namespace run_test {
 namespace {
@@ -55,13 +53,11 @@ TEST_F(RunFixture, SteeringStaysInTheBandAndDropsRefusedSteps) {
     EXPECT_NEAR(view->GetPlayerPositionX(), 0.5f + 0.1f + 0.3f, 1e-5f);
 }
 
-// Runs once the dialog manager is in the game (until then no dialog can open over the run).
-#if __has_include("ui/DialogManager.h")
 TEST_F(RunFixture, OpenDialogFreezesTheRunButNotItsClock) {
     Build();
     scrivel::DialogManager* dialogs = scrivel::DialogManager::Instance();
-    GameObject* dialog = world().CreateGameObject("Dialog");
-    dialogs->Popup(dialog);
+    const std::map<std::string, std::string> still = {{"withoutAnim", ""}};
+    dialogs->Popup(world().CreateGameObject("Dialog"), &still);
     ASSERT_TRUE(dialogs->HasDialog());
     Finger(Phase::Began, 360);
     Finger(Phase::Moved, 380);
@@ -72,7 +68,7 @@ TEST_F(RunFixture, OpenDialogFreezesTheRunButNotItsClock) {
     Frames(30);
     const float z = player->transform().position().z;
     const float len = Length();
-    dialogs->Popup(world().CreateGameObject("Dialog"));
+    dialogs->Popup(world().CreateGameObject("Dialog"), &still);
     const float t = view->elpasedTime;
     Frames(30);
     EXPECT_FLOAT_EQ(player->transform().position().z, z);
@@ -82,7 +78,6 @@ TEST_F(RunFixture, OpenDialogFreezesTheRunButNotItsClock) {
     Frames(1);
     EXPECT_EQ(view->gameStep, GameStep::End) << "the fall check still runs";
 }
-#endif
 
 TEST_F(RunFixture, MovesForwardAndTracksProgress) {
     Build();

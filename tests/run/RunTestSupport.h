@@ -11,8 +11,10 @@
 #include "../support/TestSupport.h"
 #include "app/AppConstant.h"
 #include "app/AppsMan.h"
+#include "app/BootServices.h"
 #include "app/GameComponents.h"
 #include "config/ConfigMan.h"
+#include "economy/StoreMan.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Contact.h"
 #include "engine/core/Engine.h"
@@ -36,9 +38,10 @@
 
 namespace run_test {
 
-// A headless engine of this title on an empty data folder, booted as the game is: the desktop SDK,
-// physics, a silent audio device, touch input, the title selected, the player record and the
-// shipped tables loaded, the ad timers started; the game's clock stands still at one moment.
+// A headless engine of this title on an empty data folder, booted as the game is: the desktop SDK
+// and its message receiver, physics, a silent audio device, touch input, the title selected, the
+// player record and the shipped tables loaded, the ad timers started, the reward service listening;
+// the game's clock stands still at one moment.
 // The run's pieces are built in code: the controller, the player with its pencil body, and a camera
 // that follows. The controller builds the level of the player's record from its template, as in the
 // game; each test places the pieces it acts on itself.
@@ -70,7 +73,9 @@ public:
         scrivel::AppsMan::Instance()->SelectApp(scrivel::AppName::Scrivel);
         Player().InitData();
         ASSERT_TRUE(scrivel::ConfigMan::Instance()->Reload());
+        scrivel::BootServices::CreateNativeCallBack(world());
         scrivel::AdsManager::Instance()->Init(scrivel::AppConstant::DefaultAdsInterval);
+        scrivel::StoreMan::Instance()->Init();
     }
     void TearDown() override {
         fx.reset();
@@ -165,7 +170,7 @@ public:
 
     static std::string TextOf(const GameObject* go) {
         const auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
-        return t ? t->text : std::string("(no text)");
+        return t ? t->text() : std::string("(no text)");
     }
 
     // The analytics events sent to the SDK under this title's prefix, oldest first.
