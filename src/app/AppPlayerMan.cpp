@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/AppsHooks.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace scrivel {
@@ -10,7 +10,7 @@ namespace scrivel {
 void AppPlayerMan::InitData() {
     if (inited) return;
     inited = true;
-    const std::string text = AppsHooks::Get().prefsGetString(PLAYER_KEY, "");
+    const std::string text = engine::Engine::Get().prefs().GetString(PLAYER_KEY, "");
     if (text.empty()) {
         player = AppPlayerInfo::CreateDefault();
         return;
@@ -39,7 +39,7 @@ void AppPlayerMan::FlushToStorage() {
         dirty_ = true;
         return;
     }
-    AppsHooks::Get().prefsSetString(PLAYER_KEY, player.ToJson());
+    engine::Engine::Get().prefs().SetString(PLAYER_KEY, player.ToJson());
 }
 
 void AppPlayerMan::HoldWrites() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/AppConstant.h"
-#include "app/GameMan.h"
+#include "config/GameMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeJson.h"
