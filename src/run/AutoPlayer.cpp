@@ -20,6 +20,7 @@
 #include "run/PencilMoveUpDown.h"
 #include "run/RunOutcome.h"
 #include "run/ScrivelGameView.h"
+#include "ui/DialogManager.h"
 
 namespace scrivel {
 namespace {
@@ -102,6 +103,14 @@ void AutoPlayer::Update() {
     ScrivelGameView* view = ScrivelGameView::instance;
     if (!view) return;
     if (view_.get() != view) BeginLevel(*view);
+    // A dialog over the run (a reward for an ad seen before the level, say) waits for the player:
+    // after a moment the bot answers it with the back key, as a player would.
+    const bool running = view->gameStep == GameStep::TapToStart || view->gameStep == GameStep::Start;
+    dialogWait_ = running && DialogManager::Instance()->HasDialog() ? dialogWait_ + dt : 0.0f;
+    if (dialogWait_ > 1.5f) {
+        dialogWait_ = 0.0f;
+        DialogManager::Instance()->HandleBack();
+    }
     switch (view->gameStep) {
         case GameStep::TapToStart:
             waited_ += dt;
@@ -115,8 +124,8 @@ void AutoPlayer::Update() {
                 waited_ = 0.0f;
             } else if (stage_ == 2 && waited_ > 1.0f) {
                 // Still waiting: something over the screen (an ad) took the touch. Try again.
-                Touch(static_cast<int>(RunTouchPhase::Ended), fingerX_);
-                fingerX_ = RunBridge::ScreenSize().x * 0.5f;
+                Touch(engine::TouchPhase::Ended, fingerX_);
+                fingerX_ = engine::UiSystem::CanvasSize().x * 0.5f;
                 stage_ = 0;
                 waited_ = 0.0f;
             }

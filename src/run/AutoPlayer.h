@@ -43,7 +43,8 @@ private:
     bool reported_ = false;
     int levelAtStart_ = 0;
     float waited_ = 0.0f;
-    int stage_ = 0;  // 0 wait, 1 finger down, 2 steering
+    float dialogWait_ = 0.0f;  // how long a dialog has covered the run
+    int stage_ = 0;            // 0 wait, 1 finger down, 2 steering
     float fingerX_ = 360.0f;
     float fingerY_ = 900.0f;
     float quitIn_ = -1.0f;
