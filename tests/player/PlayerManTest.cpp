@@ -285,10 +285,9 @@ const StoredCase kStoredCases[] = {
     {"SetWaitSkinId", [](PlayerMan& pm) { pm.SetWaitSkinId(5); },
      [](PlayerInfo& p, int) { p.waitSkinId = 5; }},
     {"SetLastClaimDailyBonusDay", [](PlayerMan& pm) { pm.SetLastClaimDailyBonusDay(19675); },
-     [](PlayerInfo& p, int) {
-         p.lastClaimDailyBonusDay = 19675;
-         p.consecutiveLoginDays = 2;
-     }},
+     [](PlayerInfo& p, int) { p.lastClaimDailyBonusDay = 19675; }},
+    {"CheckLoginDay", [](PlayerMan& pm) { pm.CheckLoginDay(); },
+     [](PlayerInfo& p, int today) { p.lastLoginDay = today; }},
     {"CheckConsecutiveLoginDay", [](PlayerMan& pm) { pm.CheckConsecutiveLoginDay(true); },
      [](PlayerInfo& p, int today) {
          p.lastLoginDay = today;
