@@ -4,8 +4,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/ClickHandlers.h"
 #include "ui/BackComponent.h"
-#include "ui/DiamondsComponent.h"
+#include "ui/DebugDialogs.h"
 #include "ui/DialogManager.h"
+#include "ui/DiamondsComponent.h"
 #include "ui/EffectMan.h"
 #include "ui/FailComponent.h"
 #include "ui/GetItem3DComponent.h"
@@ -44,7 +45,8 @@ void RegisterDialogComponents(engine::ComponentRegistry& r) {
     r.Register<BackComponent>("BackComponent");
     ClickHandlers::Register("BackComponent.OnBackClicked", &BackComponent::OnBackClicked);
     r.Register<PlayerOtherComponent>("PlayerOtherComponent");
-    ClickHandlers::Register("PlayerOtherComponent.OnPlayOtherClicked", &PlayerOtherComponent::OnPlayOtherClicked);
+    ClickHandlers::Register("PlayerOtherComponent.OnPlayOtherClicked",
+                            &PlayerOtherComponent::OnPlayOtherClicked);
 
     using R = ScrivelResultComponent;
     r.Register<R>("ScrivelResultComponent");
@@ -105,6 +107,8 @@ void RegisterDialogComponents(engine::ComponentRegistry& r) {
     r.Register<NewbieComponent>("NewbieComponent");
     ClickHandlers::Register("NewbieComponent.NextClicked", &NewbieComponent::NextClicked);
     r.Register<TipsComponent>("TipsComponent");
+    r.Register<DebugDialogs>("DebugDialogs");
+    RegisterPlayLoopDebugViews();
 }
 
 }  // namespace scrivel

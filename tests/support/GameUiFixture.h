@@ -11,9 +11,11 @@
 #include "app/AppConstant.h"
 #include "app/AppsMan.h"
 #include "app/GameComponents.h"
+#include "app/GameRunHooks.h"
 #include "app/TTEventDispatcher.h"
 #include "config/ConfigMan.h"
 #include "economy/StoreMan.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -22,6 +24,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "platform/AdsManager.h"
+#include "platform/AudioPlayer.h"
 #include "platform/NativeCallBack.h"
 #include "platform/NativeSdk.h"
 #include "platform/SdkSystem.h"
@@ -69,19 +72,27 @@ public:
         engine::WindowConfig cfg;
         cfg.mode = engine::DisplayMode::Headless;
         engine::RenderSystem::Install(fx.engine(), cfg);
+        fx.engine().settings().Set("audio.backend", "null");
+        fx.engine().AddSystem<engine::AudioSystem>();
         auto s = std::make_unique<ScriptedSdk>();
         sdk = s.get();
         fx.engine().AddSystem<scrivel::SdkSystem>(std::move(s));
-        fx.engine().world().CreateGameObject("NativeCallBack")->AddComponent<scrivel::NativeCallBack>();
+        // Lives across scene loads, as the boot makes it.
+        auto* receiver = fx.engine().world().CreateGameObject("NativeCallBack");
+        receiver->AddComponent<scrivel::NativeCallBack>();
+        fx.engine().world().DontDestroyOnLoad(receiver);
         scrivel::AppsMan::Instance()->SelectApp(scrivel::AppName::Scrivel);
         fx.engine().localization().SetLanguage("English");
         scrivel::PlayerMan::Instance()->InitData();
         scrivel::ConfigMan::Instance()->Reload();
         scrivel::AdsManager::Instance()->Init(30);
         scrivel::StoreMan::Instance()->Init();
+        // The run's view of the game, as the boot installs it.
+        scrivel::RunHooks::Set(std::make_unique<scrivel::GameRunHooks>());
         MakeCanvas();
     }
     ~GameUi() {
+        scrivel::RunHooks::Set(nullptr);
         if (scrivel::AdsManager::Exists()) scrivel::AdsManager::Instance()->SetAdListener(nullptr);
     }
     engine::GameObject* MakeCanvas() {
