@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/AppConstant.h"
-#include "app/GameMan.h"
+#include "config/GameMan.h"
 #include "config/ConfigMan.h"
 #include "config/Constant.h"
 #include "economy/StoreMan.h"

@@ -11,7 +11,6 @@
 #include "app/AppConstant.h"
 #include "app/AppsMan.h"
 #include "app/GameComponents.h"
-#include "app/GameRunHooks.h"
 #include "app/TTEventDispatcher.h"
 #include "config/ConfigMan.h"
 #include "economy/StoreMan.h"
@@ -87,12 +86,9 @@ public:
         scrivel::ConfigMan::Instance()->Reload();
         scrivel::AdsManager::Instance()->Init(30);
         scrivel::StoreMan::Instance()->Init();
-        // The run's view of the game, as the boot installs it.
-        scrivel::RunHooks::Set(std::make_unique<scrivel::GameRunHooks>());
         MakeCanvas();
     }
     ~GameUi() {
-        scrivel::RunHooks::Set(nullptr);
         if (scrivel::AdsManager::Exists()) scrivel::AdsManager::Instance()->SetAdListener(nullptr);
     }
     engine::GameObject* MakeCanvas() {
