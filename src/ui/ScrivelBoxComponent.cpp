@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/GameMan.h"
 #include "app/TTEventDispatcher.h"
 #include "config/Constant.h"
+#include "config/GameMan.h"
 #include "economy/PopupMan.h"
 #include "economy/StoreMan.h"
 #include "engine/core/FieldBinder.h"

@@ -1,9 +1,9 @@
 #include "ui/ScrivelBoxItemComponent.h"
 
 #include "app/AppConstant.h"
-#include "app/GameMan.h"
 #include "app/TTEventDispatcher.h"
 #include "config/Constant.h"
+#include "config/GameMan.h"
 #include "economy/StoreMan.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/GameObject.h"

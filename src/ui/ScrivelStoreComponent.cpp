@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "app/AppConstant.h"
-#include "app/GameMan.h"
 #include "app/TTEventDispatcher.h"
 #include "config/ConfigMan.h"
 #include "config/Constant.h"
+#include "config/GameMan.h"
 #include "economy/StoreMan.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/GameObject.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../support/GameUiFixture.h"
-#include "app/GameMan.h"
+#include "config/GameMan.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
