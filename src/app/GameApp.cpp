@@ -105,6 +105,7 @@ std::string GameApp::Usage() {
            "  --autoplay            a bot plays the levels\n"
            "  --levels N            with --autoplay: stop after N levels\n"
            "  --debug               show the debug controls\n"
+           "  --dialog NAME         with --debug: open the view NAME on the start screen (sample contents)\n"
            "  --clock-offset-hours H  move the game's clock H hours (may be negative or fractional)\n"
            "  --set KEY=VALUE       override one setting (dotted key; VALUE as JSON, else text)\n"
            "  --help                this text\n";
@@ -162,6 +163,8 @@ std::optional<std::string> GameApp::Parse(int argc, char** argv, LaunchOptions& 
             if (!value(o.sdkLog)) return "--sdk-log needs a file";
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return "--screenshot needs a file";
+        } else if (a == "--dialog") {
+            if (!value(o.dialog)) return "--dialog needs a view name";
         } else if (a == "--set") {
             if (!value(v) || v.find('=') == std::string::npos) return "--set needs KEY=VALUE";
             o.overrides.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
@@ -185,6 +188,15 @@ int GameApp::Main(int argc, char** argv) {
     return Run(o);
 }
 
+bool GameApp::Boot(engine::Engine& eng, const engine::WindowConfig& window) {
+    RegisterAllComponents(eng.registry());
+    eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
+    eng.AddSystem<engine::PhysicsSystem>();
+    eng.AddSystem<engine::AudioSystem>();
+    engine::RenderSystem::Install(eng, window);
+    return eng.scenes().LoadScene("EntryScene");
+}
+
 int GameApp::Run(const LaunchOptions& o) {
     engine::Settings settings;
     if (!o.settingsFile.empty() && !settings.LoadFile(o.settingsFile)) return 2;
@@ -202,6 +214,7 @@ int GameApp::Run(const LaunchOptions& o) {
     }
     if (!o.sdkLog.empty()) settings.Set("sdk.log", o.sdkLog);
     if (o.debug) settings.Set("debug", true);
+    if (!o.dialog.empty()) settings.Set("debugDialog", o.dialog);
     if (o.autoplay) settings.Set("autoplay.enabled", true);
     if (o.clockOffsetHours) settings.Set("clock.offsetHours", *o.clockOffsetHours);
     if (o.levels > 0) settings.Set("autoplay.levels", o.levels);
@@ -239,10 +252,6 @@ int GameApp::Run(const LaunchOptions& o) {
     }
     engine::Log::Info(std::string("scrivel ") + SCRIVEL_VERSION + (headless ? " headless" : " windowed") +
                       ", data " + dataDir + ", resources " + resources);
-    RegisterAllComponents(eng.registry());
-    eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
-    eng.AddSystem<engine::PhysicsSystem>();
-    eng.AddSystem<engine::AudioSystem>();
     engine::WindowConfig wc;
     wc.mode = headless
                   ? engine::DisplayMode::Headless
@@ -250,8 +259,7 @@ int GameApp::Run(const LaunchOptions& o) {
     wc.width = eng.settings().GetInt("window.width", 0);
     wc.height = eng.settings().GetInt("window.height", 0);
     wc.vsync = eng.settings().GetBool("window.vsync", true);
-    engine::RenderSystem::Install(eng, wc);
-    if (!eng.scenes().LoadScene("EntryScene")) return 4;
+    if (!Boot(eng, wc)) return 4;
 
     const float fixedDt = o.fixedDt > 0.0f ? o.fixedDt : (headless ? 1.0f / 60.0f : 0.0f);
     int limit = o.frames;

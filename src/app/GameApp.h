@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Engine;
+struct WindowConfig;
+}  // namespace engine
+
 namespace scrivel {
 
 // What the command line asked for.
@@ -22,7 +27,8 @@ struct LaunchOptions {
     bool autoplay = false;
     int levels = 0;
     bool debug = false;
-    std::optional<double> clockOffsetHours;                      // --clock-offset-hours
+    std::string dialog;                      // with --debug: a view to open on the start screen
+    std::optional<double> clockOffsetHours;  // --clock-offset-hours
     std::vector<std::pair<std::string, std::string>> overrides;  // --set key=value
 };
 
@@ -34,6 +40,10 @@ public:
     // The whole program: returns the exit code.
     static int Main(int argc, char** argv);
     static int Run(const LaunchOptions& options);
+    // Everything the game runs with, on an engine just made: its components, the desktop SDK,
+    // physics, audio and the renderer in `window`'s mode; then the entry scene. False when the
+    // entry scene cannot be loaded.
+    static bool Boot(engine::Engine& eng, const engine::WindowConfig& window);
 };
 
 }  // namespace scrivel
