@@ -10,6 +10,7 @@
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Tweens.h"
 #include "platform/AudioPlayer.h"
+#include "ui/DebugDialogs.h"
 #include "ui/DialogManager.h"
 
 namespace scrivel {
@@ -43,6 +44,7 @@ void LoadingScene::OnEnterGameScene() {
     if (!LogicMan::Instance()->tablesReady()) return;
     AppPlayerMan::Instance()->ReleaseWrites();
     StoreMan::Instance()->Init();
+    DebugDialogs::StartIfAsked();
     engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");
 }
 

@@ -3,19 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "../support/TestSupport.h"
-#include "BinaryRun.h"
 #include "engine/prefs/Prefs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::Bin;
-using e2e::ReadFile;
-using e2e::RunBinary;
+
+std::string Bin() {
+    return testing_support::GameBinary();
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs the binary with `args` (shell words), its output appended to `output` (or discarded). Its
+// exit code; 128 + the signal when a signal ended it: a run past `timeoutSeconds` (a hang) is
+// killed and gives 137.
+int RunBinary(const std::string& args, int timeoutSeconds = 600, const std::string& output = "/dev/null") {
+    const std::string cmd = "timeout -s KILL " + std::to_string(timeoutSeconds) + " " + Bin() + " " + args +
+                            " >>'" + output + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + (WIFSIGNALED(rc) ? WTERMSIG(rc) : 0);
+}
 
 // A copy of the shipped resources whose files a test may change.
 struct ResourceCopy {
