@@ -57,7 +57,7 @@ bool Settings::LoadFile(const std::string& path) {
     }
     const auto parsed = SafeJson::Parse<Json>(*text, error);
     if (!parsed) {
-        Log::Error("settings: " + path + " is not JSON: " + error);
+        Log::Error("settings: " + path + " is not a JSON object (" + error + ")");
         return false;
     }
     const Json& j = *parsed;
