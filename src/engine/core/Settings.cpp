@@ -28,7 +28,7 @@ Settings::Json Settings::Defaults() {
         "headless": false,
         "language": "",
         "debug": false,
-        "window": {"width": 450, "height": 800, "fullscreen": false, "vsync": true},
+        "window": {"width": 450, "height": 800, "fullscreen": false, "vsync": true, "maxFps": 60},
         "font": "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
         "quality": -1,
         "server": {"configUrl": "https://config.scrivel.example/union/config.json", "timeoutSeconds": 10},
