@@ -102,13 +102,13 @@ void BM_UiLayout200(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) {
         GameObject* go = w.CreateGameObject("Node", parent, true);
         auto* rt = static_cast<RectTransform*>(&go->transform());
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {1, 1};
-        rt->sizeDelta = {-8, -8};
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({1, 1});
+        rt->SetSizeDelta({-8, -8});
         if (i % 2)
             go->AddComponent<Image>();
         else
-            go->AddComponent<Text>()->text = "Node " + std::to_string(i);
+            go->AddComponent<Text>()->SetText("Node " + std::to_string(i));
         if (i % 10 == 9)
             parent = &canvas->transform();  // groups ten deep
         else

@@ -43,11 +43,11 @@ GameObject* Node(GameObject* parent, const char* name, glm::vec2 anchorMin, glm:
                  glm::vec2 pivot, glm::vec2 pos, glm::vec2 size) {
     GameObject* go = parent->world().CreateGameObject(name, &parent->transform(), true);
     RectTransform& rt = Rt(go);
-    rt.anchorMin = anchorMin;
-    rt.anchorMax = anchorMax;
-    rt.pivot = pivot;
-    rt.anchoredPosition = pos;
-    rt.sizeDelta = size;
+    rt.SetAnchorMin(anchorMin);
+    rt.SetAnchorMax(anchorMax);
+    rt.SetPivot(pivot);
+    rt.SetAnchoredPosition(pos);
+    rt.SetSizeDelta(size);
     return go;
 }
 
@@ -77,7 +77,7 @@ Image* AddImage(GameObject* go, const char* sprite, Color color, bool sliced = f
 Text* AddText(GameObject* go, const std::string& text, float size, Color color,
               engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
     auto* t = go->AddComponent<Text>();
-    t->text = text;
+    t->SetText(text);
     t->fontSize = size;
     t->color = color;
     t->alignment = align;

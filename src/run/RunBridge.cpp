@@ -181,7 +181,7 @@ void RunBridge::SetText(engine::GameObject& go, const std::string& text) {
 }
 
 std::string RunBridge::GetText(const engine::GameObject& go) {
-    if (auto* t = go.GetComponent<engine::Text>()) return t->text;
+    if (auto* t = go.GetComponent<engine::Text>()) return t->text();
     if (auto* tm = go.GetComponent<engine::TextMesh>()) return tm->text;
     auto& t = State().texts;
     auto it = t.find(Key(go));

@@ -62,7 +62,7 @@ protected:
     std::string TextAt(const char* path) {
         engine::GameObject* go = world().Find(std::string("SdkOverlay/") + path);
         auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
-        return t ? t->text : "<none>";
+        return t ? t->text() : "<none>";
     }
     // The messages the SDK sent, from its log.
     std::vector<Message> Messages() {
@@ -181,9 +181,9 @@ TEST_F(Overlay, WhileAnAdShowsNoTouchReachesTheGameOrItsUi) {
     gameCanvas->AddComponent<engine::Canvas>()->sortingOrder = 5000;
     auto* big = world().CreateGameObject("Big", &gameCanvas->transform(), true);
     auto& rt = static_cast<engine::RectTransform&>(big->transform());
-    rt.anchorMin = {0, 0};
-    rt.anchorMax = {1, 1};
-    rt.sizeDelta = {0, 0};
+    rt.SetAnchorMin({0, 0});
+    rt.SetAnchorMax({1, 1});
+    rt.SetSizeDelta({0, 0});
     big->AddComponent<engine::Image>();
     int clicks = 0;
     big->AddComponent<engine::Button>()->AddListener([&] { ++clicks; });

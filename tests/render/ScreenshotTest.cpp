@@ -152,17 +152,17 @@ struct ShotScene {
                               glm::vec2 pos, glm::vec2 size) {
             GameObject* go = w.CreateGameObject(name, &parent->transform(), true);
             auto* rt = static_cast<RectTransform*>(&go->transform());
-            rt->anchorMin = aMin;
-            rt->anchorMax = aMax;
-            rt->anchoredPosition = pos;
-            rt->sizeDelta = size;
+            rt->SetAnchorMin(aMin);
+            rt->SetAnchorMax(aMax);
+            rt->SetAnchoredPosition(pos);
+            rt->SetSizeDelta(size);
             return rt;
         };
         RectTransform* bar = rect("Top", canvas, {0, 1}, {1, 1}, {0, -70}, {0, 140});
         bar->gameObject().AddComponent<Image>()->color = {0.16f, 0.2f, 0.36f, 0.85f};
         label = rect("Level", &bar->gameObject(), {0, 0}, {1, 1}, {0, 0}, {-40, 0});
         auto* t = label->gameObject().AddComponent<Text>();
-        t->text = "第 12 级  Level 12";
+        t->SetText("第 12 级  Level 12");
         t->fontSize = 52;
         t->color = {1, 1, 1, 1};
         t->outlineWidth = 2;
@@ -179,7 +179,7 @@ struct ShotScene {
         auto* pt = rect("Msg", &panel->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0})
                        ->gameObject()
                        .AddComponent<Text>();
-        pt->text = "更多奖励 Claim!";
+        pt->SetText("更多奖励 Claim!");
         pt->fontSize = 48;
         pt->color = {0.35f, 0.2f, 0.05f, 1};
     }

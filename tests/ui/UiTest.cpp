@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 
 #include "../support/TestSupport.h"
@@ -50,11 +51,11 @@ protected:
                        glm::vec2 pivot, glm::vec2 pos, glm::vec2 size) {
         GameObject* go = World().CreateGameObject(name, &parent->transform(), true);
         auto* rt = static_cast<RectTransform*>(&go->transform());
-        rt->anchorMin = aMin;
-        rt->anchorMax = aMax;
-        rt->pivot = pivot;
-        rt->anchoredPosition = pos;
-        rt->sizeDelta = size;
+        rt->SetAnchorMin(aMin);
+        rt->SetAnchorMax(aMax);
+        rt->SetPivot(pivot);
+        rt->SetAnchoredPosition(pos);
+        rt->SetSizeDelta(size);
         return rt;
     }
     RectTransform* Box(const std::string& name, GameObject* parent, glm::vec2 centre, glm::vec2 size) {
@@ -141,6 +142,72 @@ TEST_F(Ui, CanvasListFollowsObjectsAddedMovedDisabledAndDestroyed) {
     EXPECT_EQ(names(), V{"Canvas"});
 }
 
+// Layout revisits only what changed. Whatever field of a rect changes, the rects below it must end
+// where a tree built from scratch with the final values puts them, also when the change was made
+// while their canvas was hidden.
+TEST_F(Ui, EveryRectChangeReachesTheRectsBelowIt) {
+    struct Case {
+        const char* what;
+        std::function<void(RectTransform& panel, RectTransform& other)> change;
+    };
+    const Case cases[] = {
+        {"anchors",
+         [](RectTransform& p, RectTransform&) {
+             p.SetAnchors({0, 0}, {1, 0.5f});
+         }},
+        {"pivot",
+         [](RectTransform& p, RectTransform&) {
+             p.SetPivot({0, 1});
+         }},
+        {"size",
+         [](RectTransform& p, RectTransform&) {
+             p.SetSizeDelta({300, 90});
+         }},
+        {"size along one axis",
+         [](RectTransform& p, RectTransform&) { p.SetSizeWithCurrentAnchors(false, 40); }},
+        {"anchored position",
+         [](RectTransform& p, RectTransform&) {
+             p.SetAnchoredPosition({40, -70});
+         }},
+        {"position",
+         [](RectTransform& p, RectTransform&) {
+             p.SetPosition({200, 300, 0});
+         }},
+        {"parent", [](RectTransform& p, RectTransform& o) { p.SetParent(&o, false); }},
+    };
+    auto tree = [&](GameObject* parent, const RectTransform* like) {
+        RectTransform* panel = like ? Add("Panel", parent, like->anchorMin(), like->anchorMax(),
+                                          like->pivot(), like->anchoredPosition(), like->sizeDelta())
+                                    : Box("Panel", parent, {360, 640}, {400, 300});
+        RectTransform* row = Add("Row", &panel->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-20, 60});
+        return Add("Leaf", &row->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {30, 20});
+    };
+    for (bool hidden : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (hidden ? ", canvas hidden" : ""));
+            RectTransform* other = Box("Other", canvas, {200, 200}, {120, 500});
+            RectTransform* leaf = tree(canvas, nullptr);
+            auto* panel = static_cast<RectTransform*>(leaf->parent()->parent());
+            ui->UpdateLayout();
+            if (hidden) canvas->SetActive(false);
+            c.change(*panel, *other);
+            ui->UpdateLayout();
+            if (hidden) canvas->SetActive(true);
+            ui->UpdateLayout();
+
+            RectTransform* fresh = tree(&panel->parent()->gameObject(), panel);
+            ui->UpdateLayout();
+            const auto got = ui->ScreenRectOf(leaf->gameObject());
+            const auto want = ui->ScreenRectOf(fresh->gameObject());
+            ASSERT_TRUE(got && want);
+            for (int i = 0; i < 4; ++i) EXPECT_NEAR((*got)[i], (*want)[i], 0.01f) << i;
+            World().DestroyImmediate(&fresh->parent()->parent()->gameObject());
+            World().DestroyImmediate(&panel->gameObject());
+            World().DestroyImmediate(&other->gameObject());
+        }
+    }
+}
+
 TEST_F(Ui, MovingByPositionAndByAnchoredPositionStayInStep) {
     RectTransform* rt = Box("Icon", canvas, {100, 100}, {50, 50});
     ui->UpdateLayout();
@@ -148,10 +215,10 @@ TEST_F(Ui, MovingByPositionAndByAnchoredPositionStayInStep) {
     // A move through the transform (a tween, a coin flying) becomes the anchored position.
     rt->SetPosition({300, 400, 0});
     ui->UpdateLayout();
-    EXPECT_NEAR(rt->anchoredPosition.x, 300, 0.01f);
-    EXPECT_NEAR(rt->anchoredPosition.y, 400, 0.01f);
+    EXPECT_NEAR(rt->anchoredPosition().x, 300, 0.01f);
+    EXPECT_NEAR(rt->anchoredPosition().y, 400, 0.01f);
     // And a new anchored position moves the transform.
-    rt->anchoredPosition = {50, 60};
+    rt->SetAnchoredPosition({50, 60});
     ui->UpdateLayout();
     EXPECT_NEAR(rt->position().x, 50, 0.01f);
     EXPECT_NEAR(rt->position().y, 60, 0.01f);
@@ -169,7 +236,7 @@ TEST_F(Ui, RaycastPicksTheTopmostTargetInSiblingOrder) {
     RectTransform* front = Box("Front", canvas, {360, 640}, {100, 100});
     front->gameObject().AddComponent<Image>();
     RectTransform* label = Box("Label", &front->gameObject(), {0, 0}, {300, 300});
-    label->gameObject().AddComponent<Text>()->text = "labels let touches through";
+    label->gameObject().AddComponent<Text>()->SetText("labels let touches through");
     RectTransform* ghost = Box("Ghost", canvas, {360, 640}, {600, 600});
     ghost->gameObject().AddComponent<Image>()->raycastTarget = false;
 
@@ -320,7 +387,7 @@ TEST_F(Ui, ScrollViewDragsReportBeginAndEndAndCancelTheButtonPress) {
     }
     EXPECT_EQ(begins, 1);
     EXPECT_FALSE(button->pressed());
-    EXPECT_NEAR(content->anchoredPosition.x, -600, 0.01f);
+    EXPECT_NEAR(content->anchoredPosition().x, -600, 0.01f);
     EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-4f);  // 600 of 1200 hidden
     input->InjectUp(0, {-240, 640});
     Frames(2);
@@ -336,7 +403,7 @@ TEST_F(Ui, ScrollViewDragsReportBeginAndEndAndCancelTheButtonPress) {
     Frames(2);
     EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 1.0f, 1e-4f);
     scroll->SetHorizontalNormalizedPosition(0.25f);
-    EXPECT_NEAR(content->anchoredPosition.x, -300, 0.01f);
+    EXPECT_NEAR(content->anchoredPosition().x, -300, 0.01f);
     // A short tap on the cell is still a click (below the drag threshold).
     ui->UpdateLayout();
     const auto c = ui->ScreenCenterOf(cell->gameObject());
@@ -439,7 +506,7 @@ TEST_F(Ui, PrefabsBuildWidgetsWithTheirFields) {
     ASSERT_NE(hud, nullptr);
     auto* text = hud->transform().Find("Level")->gameObject().GetComponent<Text>();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text, "第 3 级");
+    EXPECT_EQ(text->text(), "第 3 级");
     EXPECT_EQ(text->alignment, TextAnchor::MiddleCenter);
     auto* fill = hud->transform().Find("Progress")->gameObject().GetComponent<Image>();
     EXPECT_EQ(fill->type, Image::Type::Filled);

@@ -235,13 +235,16 @@ void ApplyTransform(GameObject* go, const Json& node, const std::string& where) 
         auto* rt = dynamic_cast<RectTransform*>(&go->transform());
         if (!r.is_object() || !rt) Fail(where + "/rect", "object expected");
         const std::string w = where + "/rect/";
-        if (r.contains("anchorMin")) rt->anchorMin = Vec<2>(r["anchorMin"], w + "anchorMin");
-        if (r.contains("anchorMax")) rt->anchorMax = Vec<2>(r["anchorMax"], w + "anchorMax");
-        if (r.contains("anchor")) rt->anchorMin = rt->anchorMax = Vec<2>(r["anchor"], w + "anchor");
-        if (r.contains("pivot")) rt->pivot = Vec<2>(r["pivot"], w + "pivot");
+        if (r.contains("anchorMin")) rt->SetAnchorMin(Vec<2>(r["anchorMin"], w + "anchorMin"));
+        if (r.contains("anchorMax")) rt->SetAnchorMax(Vec<2>(r["anchorMax"], w + "anchorMax"));
+        if (r.contains("anchor")) {
+            const glm::vec2 a = Vec<2>(r["anchor"], w + "anchor");
+            rt->SetAnchors(a, a);
+        }
+        if (r.contains("pivot")) rt->SetPivot(Vec<2>(r["pivot"], w + "pivot"));
         if (r.contains("anchoredPosition"))
-            rt->anchoredPosition = Vec<2>(r["anchoredPosition"], w + "anchoredPosition");
-        if (r.contains("sizeDelta")) rt->sizeDelta = Vec<2>(r["sizeDelta"], w + "sizeDelta");
+            rt->SetAnchoredPosition(Vec<2>(r["anchoredPosition"], w + "anchoredPosition"));
+        if (r.contains("sizeDelta")) rt->SetSizeDelta(Vec<2>(r["sizeDelta"], w + "sizeDelta"));
         if (r.contains("rotation")) rt->SetLocalEulerAngles(Vec<3>(r["rotation"], w + "rotation"));
         if (r.contains("scale")) rt->SetLocalScale(Vec<3>(r["scale"], w + "scale"));
     }
@@ -399,11 +402,11 @@ GameObject* Prefab::Clone(const GameObject& original, Transform* parent) {
         t.SetLocalScale(original.transform().localScale());
         if (auto* rt = dynamic_cast<RectTransform*>(&t)) {
             if (auto* ro = dynamic_cast<const RectTransform*>(&original.transform())) {
-                rt->anchorMin = ro->anchorMin;
-                rt->anchorMax = ro->anchorMax;
-                rt->pivot = ro->pivot;
-                rt->anchoredPosition = ro->anchoredPosition;
-                rt->sizeDelta = ro->sizeDelta;
+                rt->SetAnchorMin(ro->anchorMin());
+                rt->SetAnchorMax(ro->anchorMax());
+                rt->SetPivot(ro->pivot());
+                rt->SetAnchoredPosition(ro->anchoredPosition());
+                rt->SetSizeDelta(ro->sizeDelta());
             }
         }
     }

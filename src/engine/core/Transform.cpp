@@ -165,6 +165,7 @@ std::uint64_t Transform::version() const {
 void Transform::SetLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
     Touch();
+    LocalPositionSet();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);

@@ -70,6 +70,10 @@ public:
     static glm::quat Euler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& q);
 
+protected:
+    // Called after every new local position (the UI layout follows rects moved by position).
+    virtual void LocalPositionSet() {}
+
 private:
     friend class World;
     friend class GameObject;

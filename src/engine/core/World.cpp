@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 
 namespace engine {
 
@@ -30,6 +31,8 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, bool re
         parent->children_.push_back(go->transform_);
         go->home_ = parent->gameObject().home_;
         go->RefreshActiveInHierarchy();
+        // A new rect under a laid-out one has to be laid out with it.
+        if (auto* rt = dynamic_cast<RectTransform*>(go->transform_)) rt->MarkLayout(RectTransform::Resized);
     } else {
         roots_.push_back(go);
     }

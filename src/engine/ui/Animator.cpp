@@ -178,7 +178,7 @@ void Animator::Sample(const std::string& name, float t) {
         }
         if (tr.property == "position") {
             if (auto* rt = dynamic_cast<RectTransform*>(target))
-                rt->anchoredPosition = {v.x, v.y};
+                rt->SetAnchoredPosition({v.x, v.y});
             else
                 target->SetLocalPosition(glm::vec3(v));
         } else if (tr.property == "scale") {

@@ -60,8 +60,8 @@ void Image::SetNativeSize() {
     auto s = sprite();
     auto* rt = dynamic_cast<RectTransform*>(&transform());
     if (!s || !rt) return;
-    rt->anchorMax = rt->anchorMin;
-    rt->sizeDelta = s->size();
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta(s->size());
 }
 
 void Image::SetFillAmount(float amount) {

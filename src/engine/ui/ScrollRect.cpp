@@ -78,7 +78,7 @@ void ScrollRect::MoveContent(glm::vec2 delta) {
         }
     }
     UiSystem::SyncLayout(*c);
-    c->anchoredPosition += delta;
+    c->SetAnchoredPosition(c->anchoredPosition() + delta);
     UiSystem::SyncLayout(*c);
 }
 

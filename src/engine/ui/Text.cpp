@@ -8,7 +8,7 @@ namespace engine {
 
 void Text::BindFields(FieldBinder& b) {
     Graphic::BindFields(b);
-    b.Field("text", text);
+    b.Field("text", text_);
     b.Field("fontSize", fontSize);
     b.Field("alignment", alignment);
     b.Field("wrap", wrap);
@@ -19,13 +19,19 @@ void Text::BindFields(FieldBinder& b) {
     b.Field("shadowOffset", shadowOffset);
 }
 
+void Text::SetText(std::string t) {
+    if (t == text_) return;
+    text_ = std::move(t);
+    textChanged_ = true;
+}
+
 const TextLayout& Text::LayoutFor(const glm::vec4& rect, float rasterScale) {
     auto font = RenderResources::DefaultFont();
     if (!font) {
         layout_ = {};
         return layout_;
     }
-    if (laidText_ != text || laidRect_ != rect || laidSize_ != fontSize || laidScale_ != rasterScale ||
+    if (textChanged_ || laidRect_ != rect || laidSize_ != fontSize || laidScale_ != rasterScale ||
         laidAlign_ != alignment || laidWrap_ != wrap || laidSpacing_ != lineSpacing ||
         layout_.atlasGeneration != font->atlasGeneration()) {
         TextLayout::Options o;
@@ -34,8 +40,8 @@ const TextLayout& Text::LayoutFor(const glm::vec4& rect, float rasterScale) {
         o.wrap = wrap;
         o.lineSpacing = lineSpacing;
         o.rasterScale = rasterScale;
-        layout_ = TextLayout::Build(*font, text, o, rect);
-        laidText_ = text;
+        layout_ = TextLayout::Build(*font, text_, o, rect);
+        textChanged_ = false;
         laidRect_ = rect;
         laidSize_ = fontSize;
         laidScale_ = rasterScale;
@@ -53,12 +59,12 @@ glm::vec2 Text::PreferredSize() {
     o.size = fontSize;
     o.wrap = false;
     o.lineSpacing = lineSpacing;
-    return TextLayout::Build(*font, text, o, {0, 0, 0, 0}).extent;
+    return TextLayout::Build(*font, text_, o, {0, 0, 0, 0}).extent;
 }
 
 void Text::Populate(SpriteBatch& batch, const glm::mat4& xf, const glm::vec4& rect, float rasterScale,
                     const glm::vec4& tint) {
-    if (text.empty()) return;
+    if (text_.empty()) return;
     const TextLayout& l = LayoutFor(rect, rasterScale);
     auto font = RenderResources::DefaultFont();
     if (!font || l.quads.empty()) return;

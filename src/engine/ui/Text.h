@@ -13,7 +13,6 @@ namespace engine {
 // ([0,0]: none), "raycastTarget" (false unless set: labels let touches through).
 class Text : public Graphic {
 public:
-    std::string text;
     float fontSize = 32.0f;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
@@ -25,7 +24,9 @@ public:
 
     Text() { raycastTarget = false; }
     void BindFields(FieldBinder& b) override;
-    void SetText(std::string t) { text = std::move(t); }
+    const std::string& text() const { return text_; }
+    // A new text is laid out again at the next draw; the same text again costs nothing.
+    void SetText(std::string t);
     // Width and height the text takes at its size (for layouts that fit labels).
     glm::vec2 PreferredSize();
 
@@ -33,9 +34,10 @@ public:
                   const glm::vec4& tint) override;
 
 private:
+    std::string text_;
+    bool textChanged_ = true;
     const TextLayout& LayoutFor(const glm::vec4& rect, float rasterScale);
     TextLayout layout_;
-    std::string laidText_;
     glm::vec4 laidRect_{0.0f};
     float laidSize_ = -1, laidScale_ = -1, laidSpacing_ = -1;
     TextAnchor laidAlign_ = TextAnchor::MiddleCenter;

@@ -20,10 +20,6 @@ namespace engine {
 
 namespace {
 
-std::uint64_t Key(const Object& o) {
-    return (static_cast<std::uint64_t>(o.id().index) << 32) | o.id().generation;
-}
-
 bool IsCanvasRoot(const Transform& t) {
     return !dynamic_cast<const RectTransform*>(t.parent()) &&
            t.gameObject().GetComponent<Canvas>() != nullptr;
@@ -92,7 +88,7 @@ glm::vec2 UiSystem::CanvasSize() {
 glm::vec2 UiSystem::SizeOf(const RectTransform& rt) {
     if (IsCanvasRoot(rt)) return CanvasSize();
     if (auto* p = dynamic_cast<const RectTransform*>(rt.parent())) {
-        const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot);
+        const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot());
         return {r.z, r.w};
     }
     const glm::vec4 r = rt.ComputeRect({0, 0}, {0.5f, 0.5f});
@@ -101,94 +97,98 @@ glm::vec2 UiSystem::SizeOf(const RectTransform& rt) {
 
 glm::vec4 UiSystem::LocalRect(const RectTransform& rt) {
     const glm::vec2 s = SizeOf(rt);
-    return {-rt.pivot.x * s.x, -rt.pivot.y * s.y, s.x, s.y};
+    return {-rt.pivot().x * s.x, -rt.pivot().y * s.y, s.x, s.y};
 }
 
 void UiSystem::SyncLayout(RectTransform& rt) {
     if (UiSystem* ui = Current()) {
-        ui->SyncOne(rt, IsCanvasRoot(rt));
+        const bool root = IsCanvasRoot(rt);
+        const auto* p = root ? nullptr : dynamic_cast<const RectTransform*>(rt.parent());
+        const glm::vec4 r = p ? rt.ComputeRect(SizeOf(*p), p->pivot()) : glm::vec4(0.0f);
+        ui->SyncOne(rt, root, p ? &r : nullptr);
+        // The rects below still wait for the pass if this one was resized.
+        rt.marks_ &= ~(RectTransform::MovedByPosition | RectTransform::MovedByAnchor);
         return;
     }
     // Without the system there is no history: the anchored position rules.
     glm::vec2 ref{0.0f};
     if (auto* p = dynamic_cast<RectTransform*>(rt.parent())) {
-        const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot);
-        ref = glm::vec2(r.x, r.y) + rt.pivot * glm::vec2(r.z, r.w) - rt.anchoredPosition;
+        const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot());
+        ref = glm::vec2(r.x, r.y) + rt.pivot() * glm::vec2(r.z, r.w) - rt.anchoredPosition();
     }
     const glm::vec3 lp = rt.localPosition();
-    const glm::vec2 want = ref + rt.anchoredPosition;
-    if (glm::vec2(lp) != want) rt.SetLocalPosition({want, lp.z});
-}
-
-void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot) {
-    const auto* p = isCanvasRoot ? nullptr : dynamic_cast<const RectTransform*>(rt.parent());
-    const glm::vec4 r = p ? rt.ComputeRect(SizeOf(*p), p->pivot) : glm::vec4(0.0f);
-    SyncOne(rt, isCanvasRoot, p ? &r : nullptr);
+    const glm::vec2 want = ref + rt.anchoredPosition();
+    if (glm::vec2(lp) != want) rt.SetLaidPosition({want, lp.z});
 }
 
 // rectInParent: the rect as its parent rect places it, or null when the parent is no rect.
 void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot, const glm::vec4* rectInParent) {
     if (isCanvasRoot) {
         // A canvas is the screen: nothing in a file can move or size it.
-        rt.anchorMin = {0, 0};
-        rt.anchorMax = {1, 1};
-        rt.pivot = {0.5f, 0.5f};
-        rt.anchoredPosition = {0, 0};
-        rt.sizeDelta = {0, 0};
+        rt.anchorMin_ = {0, 0};
+        rt.anchorMax_ = {1, 1};
+        rt.pivot_ = {0.5f, 0.5f};
+        rt.anchoredPosition_ = {0, 0};
+        rt.sizeDelta_ = {0, 0};
         const glm::vec3 want(canvasSize_ * 0.5f, 0.0f);
-        if (rt.localPosition() != want) rt.SetLocalPosition(want);
+        if (rt.localPosition() != want) rt.SetLaidPosition(want);
         if (rt.localScale() != glm::vec3(1.0f)) rt.SetLocalScale(glm::vec3(1.0f));
+        rt.laidOut_ = true;
+        rt.laidLocal_ = want;
         return;
     }
     glm::vec2 ref{0.0f};
     if (rectInParent) {
         const glm::vec4& r = *rectInParent;
-        ref = glm::vec2(r.x, r.y) + rt.pivot * glm::vec2(r.z, r.w) - rt.anchoredPosition;
+        ref = glm::vec2(r.x, r.y) + rt.pivot_ * glm::vec2(r.z, r.w) - rt.anchoredPosition_;
     }
     const glm::vec3 lp = rt.localPosition();
-    auto it = sync_.find(Key(rt));
-    if (it == sync_.end()) {
+    if (!rt.laidOut_) {
         // First sight: an object placed by position in code (anchored still zero) keeps its place.
-        if (rt.anchoredPosition == glm::vec2(0.0f) && glm::vec2(lp) != glm::vec2(0.0f))
-            rt.anchoredPosition = glm::vec2(lp) - ref;
-        it = sync_.emplace(Key(rt), SyncState{}).first;
+        if (rt.anchoredPosition_ == glm::vec2(0.0f) && glm::vec2(lp) != glm::vec2(0.0f))
+            rt.anchoredPosition_ = glm::vec2(lp) - ref;
+        rt.laidOut_ = true;
     } else {
-        const bool localMoved = glm::vec2(lp) != it->second.local;
-        const bool anchoredMoved = rt.anchoredPosition != it->second.anchored;
-        if (localMoved && !anchoredMoved) rt.anchoredPosition = glm::vec2(lp) - ref;
+        // Whichever of the two was set since the last pass wins; the anchored position when both were.
+        const bool localMoved =
+            (rt.marks_ & RectTransform::MovedByPosition) && glm::vec2(lp) != rt.laidLocal_;
+        const bool anchoredMoved = rt.marks_ & RectTransform::MovedByAnchor;
+        if (localMoved && !anchoredMoved) rt.anchoredPosition_ = glm::vec2(lp) - ref;
     }
-    const glm::vec2 want = ref + rt.anchoredPosition;
-    if (glm::vec2(lp) != want) rt.SetLocalPosition({want, lp.z});
-    it->second = {want, rt.anchoredPosition, stamp_};
+    const glm::vec2 want = ref + rt.anchoredPosition_;
+    if (glm::vec2(lp) != want) rt.SetLaidPosition({want, lp.z});
+    rt.laidLocal_ = want;
 }
 
-// Walks a canvas's rects top-down, handing each child its parent's size so that every rect's size
-// is worked out once per pass instead of once per descendant.
+// Walks the marked branches of a canvas top-down, handing each child its parent's size so that
+// every rect's size is worked out once per pass. `parentResized`: the parent's rect may have changed,
+// so this rect is laid out whatever its own marks say.
 void UiSystem::LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 parentSize,
-                          glm::vec2 canvasSize) {
+                          glm::vec2 canvasSize, bool parentResized) {
     auto* rt = dynamic_cast<RectTransform*>(&t);
     if (!rt) return;
+    const std::uint8_t marks = rt->marks_;
+    if (!parentResized && marks == 0) return;
     // Below a rect nothing is a canvas root; at the top it is the same test the rest of the UI uses.
     const bool root = !parent && IsCanvasRoot(t);
     glm::vec4 r(0.0f);
     if (!root)
-        r = parent ? rt->ComputeRect(parentSize, parent->pivot) : rt->ComputeRect({0, 0}, {0.5f, 0.5f});
-    SyncOne(*rt, root, parent ? &r : nullptr);
+        r = parent ? rt->ComputeRect(parentSize, parent->pivot()) : rt->ComputeRect({0, 0}, {0.5f, 0.5f});
+    if (parentResized || (marks & ~RectTransform::Below)) SyncOne(*rt, root, parent ? &r : nullptr);
+    rt->marks_ = 0;
+    const bool resized = parentResized || (marks & RectTransform::Resized);
     // The sync moves the rect, never resizes it.
     const glm::vec2 size = root ? canvasSize : glm::vec2(r.z, r.w);
-    for (Transform* c : t.children()) LayoutTree(*c, rt, size, canvasSize);
+    for (Transform* c : t.children()) LayoutTree(*c, rt, size, canvasSize, resized);
 }
 
 void UiSystem::UpdateLayout() {
     if (!Engine::Exists()) return;
-    ++stamp_;
     const glm::vec2 canvasSize = CanvasSize();
-    for (Canvas* c : Canvases()) LayoutTree(c->transform(), nullptr, glm::vec2(0.0f), canvasSize);
-    // Forget rects that were not seen for a while (destroyed objects).
-    if (stamp_ % 300 == 0) {
-        for (auto it = sync_.begin(); it != sync_.end();)
-            it = stamp_ - it->second.stamp > 300 ? sync_.erase(it) : std::next(it);
-    }
+    // Hidden canvases keep their marks until they show again.
+    for (Canvas* c : Canvases())
+        if (static_cast<RectTransform&>(c->transform()).marks_ != 0)
+            LayoutTree(c->transform(), nullptr, glm::vec2(0.0f), canvasSize, false);
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {

@@ -5,7 +5,6 @@
 #include <glm/vec4.hpp>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -25,7 +24,9 @@ class Transform;
 // Lays out, hit-tests and draws the canvases. Canvas space is the game screen in design pixels
 // (x right, y up from the bottom-left), so a UI object's world position is its screen position.
 // Layout keeps each rect's anchored position and its transform position in step: whichever of
-// the two was changed since the last pass wins (the anchored position when both were).
+// the two was changed since the last pass wins (the anchored position when both were). A pass
+// visits only rects marked since the last one (see RectTransform) under canvases that are shown,
+// so a frame where no rect changed costs one look at each shown canvas.
 class UiSystem : public EngineSystem {
 public:
     explicit UiSystem(glm::vec2 canvasSize = {720.0f, 1280.0f});
@@ -40,6 +41,7 @@ public:
     // Brings one rect's transform position and anchored position into agreement now.
     static void SyncLayout(RectTransform& rt);
 
+    // Lays out what was marked since the last pass; cheap to call when nothing was.
     void UpdateLayout();
     // The object of the topmost raycast target under a screen point, or null.
     GameObject* Raycast(glm::vec2 screen);
@@ -59,11 +61,6 @@ public:
     void LateFrame() override { UpdateLayout(); }
 
 private:
-    struct SyncState {
-        glm::vec2 local{0.0f};
-        glm::vec2 anchored{0.0f};
-        std::int64_t stamp = 0;
-    };
     struct Pointer {
         Ref<Component> press;
         Ref<Component> drag;
@@ -78,16 +75,14 @@ private:
         glm::vec4 rect;
         glm::vec4 clip;
     };
-    void SyncOne(RectTransform& rt, bool isCanvasRoot);
     void SyncOne(RectTransform& rt, bool isCanvasRoot, const glm::vec4* rectInParent);
-    void LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 parentSize, glm::vec2 canvasSize);
+    void LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 parentSize, glm::vec2 canvasSize,
+                    bool parentResized);
     void CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip, std::vector<Hit>& out);
     void Draw(Transform& t, const glm::mat4& parent, const glm::vec4& tint, SpriteBatch& batch,
               float rasterScale);
 
     glm::vec2 canvasSize_;
-    std::unordered_map<std::uint64_t, SyncState> sync_;
-    std::int64_t stamp_ = 0;
     std::map<int, Pointer> pointers_;
     // Root objects with a canvas, as of the world structure version beside them.
     mutable std::vector<GameObject*> canvasRoots_;
