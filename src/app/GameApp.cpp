@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,11 +22,15 @@
 #include "engine/render/RenderSystem.h"
 #include "platform/DesktopSdk.h"
 #include "platform/SdkSystem.h"
+#include "util/GameClock.h"
 
 namespace scrivel {
 namespace fs = std::filesystem;
 
 namespace {
+
+// About a century either way: far enough for any test, near enough that the clock cannot overflow.
+constexpr int kMaxClockOffsetHours = 24 * 365 * 100;
 
 bool ParseInt(const std::string& s, int& out) {
     char* end = nullptr;
@@ -73,6 +78,18 @@ bool PrepareDataDir(const std::string& dir) {
     return true;
 }
 
+// A tester's shift of the game's clock, so day and trial rules can be played without waiting.
+void ApplyClockOffset(const engine::Settings& settings) {
+    const double hours = settings.GetDouble("clock.offsetHours", 0.0);
+    if (!std::isfinite(hours) || std::fabs(hours) > kMaxClockOffsetHours) {
+        engine::Log::Error("clock.offsetHours " + std::to_string(hours) + " ignored: not within +/-" +
+                           std::to_string(kMaxClockOffsetHours) + " hours");
+        return;
+    }
+    GameClock::SetOffset(std::chrono::microseconds(std::llround(hours * 3'600'000'000.0)));
+    if (hours != 0.0) engine::Log::Info("clock offset " + std::to_string(hours) + " hours");
+}
+
 }  // namespace
 
 std::string GameApp::Usage() {
@@ -91,6 +108,7 @@ std::string GameApp::Usage() {
            "  --autoplay            a bot plays the levels\n"
            "  --levels N            with --autoplay: stop after N levels\n"
            "  --debug               show the debug controls\n"
+           "  --clock-offset-hours H  move the game's clock H hours (may be negative or fractional)\n"
            "  --set KEY=VALUE       override one setting (dotted key; VALUE as JSON, else text)\n"
            "  --help                this text\n";
 }
@@ -128,6 +146,13 @@ std::optional<std::string> GameApp::Parse(int argc, char** argv, LaunchOptions& 
             o.fixedDt = std::strtof(v.c_str(), &end);
             if (*end != '\0' || o.fixedDt <= 0.0f || o.fixedDt > 1.0f)
                 return "--fixed-dt needs seconds in (0, 1]";
+        } else if (a == "--clock-offset-hours") {
+            if (!value(v)) return "--clock-offset-hours needs hours";
+            char* end = nullptr;
+            const double h = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(h) || std::fabs(h) > kMaxClockOffsetHours)
+                return "--clock-offset-hours needs hours within +/-" + std::to_string(kMaxClockOffsetHours);
+            o.clockOffsetHours = h;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return "--data-dir needs a folder";
         } else if (a == "--resources") {
@@ -181,6 +206,7 @@ int GameApp::Run(const LaunchOptions& o) {
     if (!o.sdkLog.empty()) settings.Set("sdk.log", o.sdkLog);
     if (o.debug) settings.Set("debug", true);
     if (o.autoplay) settings.Set("autoplay.enabled", true);
+    if (o.clockOffsetHours) settings.Set("clock.offsetHours", *o.clockOffsetHours);
     if (o.levels > 0) settings.Set("autoplay.levels", o.levels);
     if (!o.screenshot.empty()) {
         settings.Set("screenshot.file", o.screenshot);
@@ -199,6 +225,7 @@ int GameApp::Run(const LaunchOptions& o) {
     }
     settings.Set("dataDir", dataDir);
     settings.Set("resources", resources);
+    ApplyClockOffset(settings);
 
     engine::EngineOptions eo;
     eo.dataDir = dataDir;

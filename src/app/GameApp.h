@@ -22,6 +22,7 @@ struct LaunchOptions {
     bool autoplay = false;
     int levels = 0;
     bool debug = false;
+    std::optional<double> clockOffsetHours;                      // --clock-offset-hours
     std::vector<std::pair<std::string, std::string>> overrides;  // --set key=value
 };
 

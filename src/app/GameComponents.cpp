@@ -10,6 +10,7 @@
 #include "engine/ui/UiComponents.h"
 #include "platform/AudioPlayerComponents.h"
 #include "run/RunComponents.h"
+#include "ui/DialogComponents.h"
 
 namespace scrivel {
 
@@ -24,6 +25,7 @@ void RegisterAllComponents(engine::ComponentRegistry& r) {
     engine::RegisterUiComponents(r);
     RegisterAudioPlayerComponents(r);
     RegisterRunComponents(r);
+    RegisterDialogComponents(r);
 }
 
 }  // namespace scrivel

@@ -3,10 +3,12 @@
 #include <cctype>
 
 #include "config/ConfigMan.h"
+#include "config/Constant.h"
 #include "config/RemoteConfigManager.h"
 #include "engine/core/Log.h"
 #include "platform/AnalyseManager.h"
 #include "player/PlayerMan.h"
+#include "util/Utils.h"
 
 namespace scrivel {
 namespace {
@@ -57,5 +59,76 @@ void GameMan::FlushGroup() {
 }
 
 // ---- Run outcome ---------------------------------------------------------------------------
+
+// ---- Reward draws ---------------------------------------------------------------------------
+
+int GameMan::GetRandomCfg(std::span<const PossibilityRow> possibilityCfg) {
+    if (possibilityCfg.empty()) {
+        engine::Log::Error("GameMan.GetRandomCfg: empty possibility table");
+        return 0;
+    }
+    const int r = Utils::RandomRange(0, 100);
+    int sum = 0;
+    for (const PossibilityRow& row : possibilityCfg) {
+        sum += row[2];
+        if (r < sum) return Utils::RandomRange(row[0], row[1] + 1);
+    }
+    const PossibilityRow& first = possibilityCfg.front();
+    return Utils::RandomRange(first[0], first[1] + 1);
+}
+
+int GameMan::GetPassWinMulti() {
+    return GetRandomCfg(Constant::MultiClaimPossibility);
+}
+
+int GameMan::GetDiamondsMulti() {
+    return GetRandomCfg(Constant::MultiDiamondsPossibility);
+}
+
+std::optional<SkinConfig> GameMan::GetRandomSkinCfg(const std::vector<SkinConfig>& skinList) {
+    std::vector<const SkinConfig*> notOwned;
+    for (const SkinConfig& s : skinList)
+        if (!PlayerMan::Instance()->HasSkin(s.id)) notOwned.push_back(&s);
+    if (notOwned.empty()) return std::nullopt;
+    return *notOwned[Utils::RandomRange(0, static_cast<int>(notOwned.size()))];
+}
+
+std::vector<BoxConfig> GameMan::GetBoxRewards() const {
+    std::vector<BoxConfig> boxes;
+    BoxConfig prize;
+    prize.count = 1;
+    if (auto skin = GetRandomSkinCfg(ConfigMan::Instance()->skinConfigs)) {
+        prize.type = ItemType::SKIN;
+        prize.skinConfig = std::move(skin);
+    } else {
+        prize.type = ItemType::DIAMOND;
+        prize.count = 100;
+    }
+    boxes.push_back(std::move(prize));
+    for (int i = 0; i < 8; ++i) {
+        BoxConfig b;
+        b.type = ItemType::DIAMOND;
+        b.count = i < 2 ? Utils::RandomRange(40, 50) : Utils::RandomRange(10, 20);
+        boxes.push_back(std::move(b));
+    }
+    return boxes;
+}
+
+BoxConfig GameMan::RandomBox() {
+    const int n = static_cast<int>(boxConfigs.size());
+    if (n == 0) {
+        engine::Log::Error("GameMan.RandomBox: no chest left in the key box");
+        return BoxConfig{};
+    }
+    int i = Utils::RandomRange(0, n);
+    if (unlockBoxCount <= 2 && i == 0) {
+        i = Utils::RandomRange(0, n);
+    } else if (unlockBoxCount >= 3 && unlockBoxCount <= 5 && i == 0) {
+        if (Utils::RandomRange(0, 100) < 50) i = Utils::RandomRange(0, n);
+    }
+    BoxConfig box = std::move(boxConfigs[static_cast<std::size_t>(i)]);
+    boxConfigs.erase(boxConfigs.begin() + i);
+    return box;
+}
 
 }  // namespace scrivel

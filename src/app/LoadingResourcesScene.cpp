@@ -10,6 +10,7 @@
 #include "engine/core/Tweens.h"
 #include "engine/ui/Image.h"
 #include "platform/AudioPlayer.h"
+#include "ui/DialogManager.h"
 #include "util/Utils.h"
 
 namespace scrivel {
@@ -59,6 +60,7 @@ void LoadingResourcesScene::ApplyFill() {
 }
 
 void LoadingResourcesScene::OnDestroy() {
+    DialogManager::Instance()->CloseAll();
     AudioPlayer::Instance()->ClearAll();
     Utils::DoGC(false);
 }

@@ -2,12 +2,14 @@
 
 #include "app/AppsMan.h"
 #include "app/LogicMan.h"
+#include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Log.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Tweens.h"
 #include "platform/AudioPlayer.h"
+#include "ui/DialogManager.h"
 
 namespace scrivel {
 
@@ -36,10 +38,12 @@ void LoadingScene::OnEnterGameScene() {
     LogicMan::Instance()->StartGame();
     // Never start on half the data: without the tables the binary stops instead.
     if (!LogicMan::Instance()->tablesReady()) return;
+    StoreMan::Instance()->Init();
     engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");
 }
 
 void LoadingScene::OnDestroy() {
+    DialogManager::Instance()->CloseAll();
     AudioPlayer::Instance()->ClearAll();
 }
 

@@ -18,7 +18,9 @@ void LogicMan::OnGameEnter() {
     PlayerMan::Instance()->InitData();
     tablesReady_ = ConfigMan::Instance()->Reload();
     // The group registration runs once per start, right after the record and the tables.
-    if (tablesReady_) GameMan::Instance()->RegisterRemoteConfig();
+    if (!tablesReady_) return;
+    PlayerMan::Instance()->RepairRecord(static_cast<int>(ConfigMan::Instance()->skinConfigs.size()));
+    GameMan::Instance()->RegisterRemoteConfig();
 }
 
 }  // namespace scrivel

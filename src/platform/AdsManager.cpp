@@ -115,10 +115,11 @@ bool AdsManager::IsRewardVideoReady() {
     return AndroidUtils::Instance()->CallStaticReturnBool("isRewardVideoReady");
 }
 
-void AdsManager::ShowRewardVideoAd(const std::string& placement) {
-    if (!IsRewardVideoReady()) return;
+bool AdsManager::ShowRewardVideoAd(const std::string& placement) {
+    if (!IsRewardVideoReady()) return false;
     enabledInterstitialAd = false;
     AndroidUtils::Instance()->CallStatic("showRewardVideoAd", {placement});
+    return true;
 }
 
 void AdsManager::ShowBannerAd(const std::string& placement) {
@@ -180,7 +181,7 @@ void AdsManager::OnAdFinished(const std::string& str) {
 
 void AdsManager::OnVideoAdFinished(const std::string& str) {
     const VideoReturnInfo info = NativeCallBack::ParseVideo(str);
-    if (adListener) adListener->OnRewardedVideoFinished(!info.isSkipped);
+    if (adListener) adListener->OnRewardedVideoFinished(info.earned());
 }
 
 void AdsManager::OnShowVideoAdBegin() {

@@ -10,7 +10,7 @@
 namespace scrivel {
 
 struct AdPlaceInfo {
-    int interval = 0;            // ms between two interstitials of this placement
+    int interval = 0;               // ms between two interstitials of this placement
     std::int64_t lastShowTime = 0;  // ms
 };
 
@@ -41,7 +41,8 @@ public:
     void EnabledInterstitial(bool e) { enabledInterstitialAd = e; }
     void SetInterstitialShowed(AdsPlace place);
     bool IsRewardVideoReady();
-    void ShowRewardVideoAd(const std::string& placement);
+    // False when no video could be asked for (nothing is shown then).
+    bool ShowRewardVideoAd(const std::string& placement);
     void ShowBannerAd(const std::string& placement);
     void RemoveBannerAd(const std::string& placement);
     bool IsShowBannerAds(const std::string& placement);

@@ -13,8 +13,8 @@ namespace {
 nlohmann::json ParseObject(const std::string& what, const std::string& str) {
     auto j = nlohmann::json::parse(str, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        engine::Log::Warning("NativeCallBack " + what + ": message is not a JSON object, using defaults: " +
-                             str.substr(0, 200));
+        engine::Log::Warning("NativeCallBack " + what +
+                             ": message is not a JSON object, using defaults: " + str.substr(0, 200));
         return nullptr;
     }
     return j;
@@ -33,7 +33,15 @@ InterstitialReturnInfo NativeCallBack::ParseInterstitial(const std::string& str)
 VideoReturnInfo NativeCallBack::ParseVideo(const std::string& str) {
     VideoReturnInfo info;
     const auto j = ParseObject("OnVideoAdFinished", str);
-    if (j.is_object() && j.contains("isSkipped") && j["isSkipped"].is_boolean()) info.isSkipped = j["isSkipped"].get<bool>();
+    if (!j.is_object()) return info;
+    if (j.contains("isSkipped") && j["isSkipped"].is_boolean()) {
+        info.isSkipped = j["isSkipped"].get<bool>();
+        info.valid = true;
+    } else {
+        engine::Log::Warning(
+            "NativeCallBack OnVideoAdFinished: no boolean \"isSkipped\", the video counts as not earned: " +
+            str.substr(0, 200));
+    }
     return info;
 }
 
@@ -54,7 +62,9 @@ void NativeCallBack::HandleMessage(const std::string& method, const std::string&
         engine::Log::Warning("NativeCallBack: unknown message " + method);
 }
 
-void NativeCallBack::OnInterstitialAdFinished(const std::string& str) { AdsManager::Instance()->OnAdFinished(str); }
+void NativeCallBack::OnInterstitialAdFinished(const std::string& str) {
+    AdsManager::Instance()->OnAdFinished(str);
+}
 
 void NativeCallBack::OnVideoAdFinished(const std::string& str) {
     engine::Log::Info("NativeCallBack OnVideoAdFinished");
@@ -66,10 +76,16 @@ void NativeCallBack::OnShowVideoAdBegin(const std::string&) {
     AdsManager::Instance()->OnShowVideoAdBegin();
 }
 
-void NativeCallBack::OnShowVideoAdEnd(const std::string&) { AdsManager::Instance()->OnShowVideoAdEnd(); }
+void NativeCallBack::OnShowVideoAdEnd(const std::string&) {
+    AdsManager::Instance()->OnShowVideoAdEnd();
+}
 
-void NativeCallBack::OnShowInterstitialAdStart(const std::string&) { AdsManager::Instance()->OnAdStart(); }
+void NativeCallBack::OnShowInterstitialAdStart(const std::string&) {
+    AdsManager::Instance()->OnAdStart();
+}
 
-void NativeCallBack::OnRemoteConfigReceived(const std::string&) { NativeMessageHooks::RemoteConfigReceived(); }
+void NativeCallBack::OnRemoteConfigReceived(const std::string&) {
+    NativeMessageHooks::RemoteConfigReceived();
+}
 
 }  // namespace scrivel

@@ -12,6 +12,9 @@ struct InterstitialReturnInfo {
 };
 struct VideoReturnInfo {
     bool isSkipped = false;
+    // False when the message was not the JSON it should be; such a video never counts as earned.
+    bool valid = false;
+    bool earned() const { return valid && !isSkipped; }
 };
 
 // Receives the native SDK's messages (on the object "NativeCallBack") and hands them on.

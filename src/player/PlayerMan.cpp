@@ -210,8 +210,90 @@ int PlayerMan::CurrentDay() const {
 
 void PlayerMan::SetLastClaimDailyBonusDay(int day) {
     player.lastClaimDailyBonusDay = day;
-    player.consecutiveLoginDays = SaturatingAdd(player.consecutiveLoginDays, 1);
     FlushToStorage();
+}
+
+int PlayerMan::CheckLoginDay() {
+    const bool lastLoginClaimed =
+        player.lastLoginDay > 0 && player.lastClaimDailyBonusDay == player.lastLoginDay;
+    return CheckConsecutiveLoginDay(lastLoginClaimed);
+}
+
+void PlayerMan::RepairRecord(int skinCount) {
+    const auto known = [skinCount](int id) { return id >= 1 && id <= skinCount; };
+    const int64_t now = Utils::GetCurrentTime();
+    bool changed = false;
+
+    if (player.skinTimeMap) {
+        for (auto it = player.skinTimeMap->begin(); it != player.skinTimeMap->end();) {
+            const int id = it->first;
+            if (!known(id)) {
+                // A trial of a skin the table does not have can be neither worn nor offered for keeping.
+                engine::Log::Warning("player record: trial skin " + std::to_string(id) +
+                                     " is not in the skin table; trial dropped");
+                if (player.skinMap) player.skinMap->erase(id);
+                it = player.skinTimeMap->erase(it);
+                changed = true;
+                continue;
+            }
+            if (it->second > now + kTrialSkinMillis) {
+                // No trial is granted for longer than 12 hours: an expiry beyond that comes from a
+                // clock that was ahead or an edited record.
+                engine::Log::Warning("player record: trial skin " + std::to_string(id) + " ends at " +
+                                     std::to_string(it->second) +
+                                     ", more than 12 hours ahead; ends in 12 hours");
+                it->second = now + kTrialSkinMillis;
+                changed = true;
+            }
+            ++it;
+        }
+    }
+    if (player.skinMap) {
+        std::string unknown;
+        for (const auto& [id, owned] : *player.skinMap)
+            if (!known(id)) unknown += (unknown.empty() ? "" : ",") + std::to_string(id);
+        // Kept: they harm nothing, since every skin rule walks the table.
+        if (!unknown.empty())
+            engine::Log::Warning("player record: skinMap names skins the table lacks (" + unknown +
+                                 "); kept, unused");
+    }
+    if (!known(player.currentSkinId)) {
+        engine::Log::Warning("player record: worn skin " + std::to_string(player.currentSkinId) +
+                             " is not in the skin table; wearing skin 1");
+        player.currentSkinId = 1;
+        changed = true;
+    }
+    if (player.waitSkinId != 0 && !known(player.waitSkinId)) {
+        engine::Log::Warning("player record: waiting skin " + std::to_string(player.waitSkinId) +
+                             " is not in the skin table; a new one is drawn at the next win, progress kept");
+        player.waitSkinId = 0;
+        changed = true;
+    }
+    if (player.currentKeyCount < 0) {
+        engine::Log::Warning("player record: key count " + std::to_string(player.currentKeyCount) +
+                             " below 0; set to 0");
+        player.currentKeyCount = 0;
+        changed = true;
+    }
+    const int today = CurrentDay();
+    if (player.lastClaimDailyBonusDay > today) {
+        // Kept, so a clock set back and forward again never pays a day twice; only a date too far
+        // ahead to come from a clock change is brought back, or the bonus would never return.
+        if (player.lastClaimDailyBonusDay - today > kMaxClaimDaysAhead) {
+            engine::Log::Warning("player record: daily bonus last claimed on day " +
+                                 std::to_string(player.lastClaimDailyBonusDay) + ", far after today " +
+                                 std::to_string(today) + "; set to today");
+            player.lastClaimDailyBonusDay = today;
+            changed = true;
+        } else {
+            engine::Log::Warning("player record: daily bonus last claimed on day " +
+                                 std::to_string(player.lastClaimDailyBonusDay) + ", after today " +
+                                 std::to_string(today) + "; no claim until then");
+        }
+    }
+    if (changed) FlushToStorage();
+    // Logs "consecutive login day error …" for a last login day ahead of today, and puts it right.
+    CheckLoginDay();
 }
 
 int PlayerMan::CheckConsecutiveLoginDay(bool claimed) {

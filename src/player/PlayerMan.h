@@ -22,6 +22,8 @@ public:
     // Where an unreadable record is kept; later ones get ".2", ".3", … so none replaces another.
     static inline const std::string UNREADABLE_KEY = AppConstant::ScrivelPlayerKey + ".unreadable";
     static constexpr int64_t kTrialSkinMillis = 43'200'000;  // 12 hours
+    // A last claim day further ahead than this cannot come from a moved clock; it is brought back.
+    static constexpr int kMaxClaimDaysAhead = 60;
 
     bool inited = false;
     PlayerInfo player;
@@ -30,6 +32,10 @@ public:
     void InitData();
     // Writes the whole record; false (with an error line) when it could not be stored.
     bool FlushToStorage();
+    // After the tables are loaded: mends what a damaged or hand-edited record would break, one log
+    // line each, and leaves the rest alone. `skinCount` is the number of rows of the skin table (ids
+    // 1 … skinCount). Also runs the login-day check of this start.
+    void RepairRecord(int skinCount);
     // True when this run must not write the record (the stored one could not be read or kept).
     bool storageLocked() const { return storageLocked_; }
 
@@ -55,8 +61,13 @@ public:
     void SetWaitSkinId(int skinId);
 
     int CurrentDay() const;
+    // Marks the daily bonus of `day` as claimed. The day counter does not move here: it moves on the
+    // first login of a later day (CheckLoginDay), so the cell claimed today stays today's cell.
     void SetLastClaimDailyBonusDay(int day);
     int CheckConsecutiveLoginDay(bool claimed);
+    // The login-day check: the counter moves on when the last login day was also a claimed day.
+    // Runs at every start and before each daily-bonus check; a second call on a day changes nothing.
+    int CheckLoginDay();
     int64_t GetRegisterDay() const;
 
     void AddUpgradeCount(UpgradeType type);

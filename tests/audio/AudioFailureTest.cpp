@@ -4,10 +4,13 @@
 #include <chrono>
 #include <fstream>
 
+#include "../support/TestSupport.h"
 #include "AudioTestKit.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 using namespace std::chrono_literals;
@@ -179,6 +182,75 @@ TEST(AudioDeviceNull, PlaysInTimeWithoutOutput) {
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             std::filesystem::remove_all(dir.parent_path());  // this process's own folder
             std::exit(started && ended && took > 0.1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Headless frames run far faster than real time; on the null device a sound lasts its length in
+// game time, so effects started every few frames do not pile up over a long run. Returns what went
+// wrong, empty when nothing did.
+std::string PlayByGameTime(const std::filesystem::path& tone) {
+    std::string failures;
+    engine::Settings settings;
+    settings.Set("audio.backend", "null");
+    testing_support::EngineFixture fx(std::move(settings));
+    fx.engine().AddSystem<engine::AudioSystem>();
+    auto clip = AudioClip::Load(tone.string());
+    struct Case {
+        const char* what;
+        float pitch;
+        bool loop;
+        int pauseFrames;  // frames paused after the first 5
+        int playingAt;    // frames of 20 ms after which it still plays
+        int endedAt;      // ... and after which it has ended (0: never)
+    };
+    const Case cases[] = {
+        {"plain", 1.0f, false, 0, 14, 16},
+        {"twice as fast", 2.0f, false, 0, 7, 8},
+        {"paused for a while", 1.0f, false, 50, 64, 66},
+        {"looping", 1.0f, true, 0, 100, 0},
+    };
+    for (const Case& c : cases) {
+        AudioSource source;
+        source.SetClip(clip);
+        source.SetPitch(c.pitch);
+        source.SetLoop(c.loop);
+        source.Play();
+        int frame = 0;
+        auto step = [&](int to) {
+            for (; frame < to; ++frame) {
+                if (frame == 5 && c.pauseFrames) source.Pause();
+                if (frame == 5 + c.pauseFrames && c.pauseFrames) source.Resume();
+                fx.Frames(1, 0.02f);
+            }
+        };
+        step(c.playingAt);
+        if (!source.IsPlaying()) failures += std::string(c.what) + ": ended early; ";
+        if (c.endedAt) {
+            step(c.endedAt);
+            if (source.IsPlaying()) failures += std::string(c.what) + ": still playing; ";
+        }
+    }
+    // One-shots free their voice the same way.
+    AudioDevice& device = fx.engine().GetSystem<engine::AudioSystem>()->device();
+    for (int i = 0; i < 5; ++i) device.PlayOneShot(clip);
+    if (device.OneShotsPlaying() != 5) failures += "one-shots did not start; ";
+    fx.Frames(16, 0.02f);
+    if (device.OneShotsPlaying() != 0) failures += "one-shots outlived their clip; ";
+    return failures;
+}
+
+// Its own process, like the test above.
+TEST(AudioDeviceNull, SoundsLastTheirLengthInGameTime) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto dir = audiotest::TestDir();
+    WriteTone(dir / "tone.wav", 0.3);
+    EXPECT_EXIT(
+        {
+            const std::string failures = PlayByGameTime(dir / "tone.wav");
+            std::filesystem::remove_all(dir.parent_path());
+            std::fprintf(stderr, "%s\n", failures.c_str());
+            std::exit(failures.empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,46 @@ TEST_F(ObjectModel, LifecycleOrderAndDestroyAtEndOfFrame) {
     EXPECT_TRUE(calls.empty()) << "freed at the end of the frame, not at once";
     fx.Frames(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+}
+
+// Components that implement only some of the per-frame phases.
+class StartsOnly : public Recorder {
+public:
+    void Update() override { Component::Update(); }  // leaves the phase, as if not overridden
+    void LateUpdate() override { Component::LateUpdate(); }
+};
+class FixedOnly : public Component {
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+// Each phase walks only the components that implement it; what one leaves to the base is never
+// called again, while Start still runs before the first frame and the others keep their calls.
+TEST_F(ObjectModel, PhasesWalkOnlyTheComponentsThatImplementThem) {
+    World& w = fx.engine().world();
+    GameObject* go = w.CreateGameObject("A");
+    auto* idle = go->AddComponent<StartsOnly>();
+    idle->label = "idle";
+    auto* fixed = go->AddComponent<FixedOnly>();
+    go->AddComponent<Recorder>();
+    fx.Frames(3);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "idle.Start"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.Update"), 3);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.LateUpdate"), 3);
+    EXPECT_GT(fixed->steps, 0);
+    EXPECT_EQ(w.PhaseListSize(Component::FixedUpdatePhase), 1u);
+    EXPECT_EQ(w.PhaseListSize(Component::UpdatePhase), 1u);
+    EXPECT_EQ(w.PhaseListSize(Component::LateUpdatePhase), 1u);
+    // A component added later (even of a type already dropped) gets its Start and nothing more.
+    auto* late = w.CreateGameObject("B")->AddComponent<StartsOnly>();
+    late->label = "late";
+    fixed->SetEnabled(false);
+    const int steps = fixed->steps;
+    fx.Frames(2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "late.Start"), 1);
+    EXPECT_EQ(fixed->steps, steps) << "a disabled component is skipped";
+    EXPECT_EQ(w.PhaseListSize(Component::UpdatePhase), 1u);
 }
 
 TEST_F(ObjectModel, TransformHierarchyAndEuler) {

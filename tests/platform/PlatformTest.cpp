@@ -160,17 +160,25 @@ TEST_F(NoFillPlatform, NoFillMeansNotReadyAndNothingShown) {
 }
 
 TEST_F(Platform, MalformedMessagesWarnOnceAndUseDefaults) {
+    // A video message that is not the JSON it should be never counts as earned; an interstitial
+    // message only loses its channel name.
     struct Case {
         const char* text;
-        bool warns;
+        bool interstitialWarns;
     } cases[] = {{"not json", true}, {"[1,2]", true}, {"{}", false}, {R"({"isSkipped":"yes"})", false}};
     for (const auto& c : cases) {
+        {
+            engine::LogCapture log;
+            EXPECT_FALSE(NativeCallBack::ParseVideo(c.text).earned()) << c.text;
+            EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << c.text;
+        }
         engine::LogCapture log;
-        EXPECT_FALSE(NativeCallBack::ParseVideo(c.text).isSkipped) << c.text;
         EXPECT_EQ(NativeCallBack::ParseInterstitial(c.text).channelName, "") << c.text;
-        EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warns ? 2 : 0) << c.text;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.interstitialWarns ? 1 : 0) << c.text;
     }
     EXPECT_TRUE(NativeCallBack::ParseVideo(R"({"isSkipped":true})").isSkipped);
+    EXPECT_FALSE(NativeCallBack::ParseVideo(R"({"isSkipped":true})").earned());
+    EXPECT_TRUE(NativeCallBack::ParseVideo(R"({"isSkipped":false})").earned());
 }
 
 TEST_F(Platform, BannersRemoteConfigDeviceAndTheSdkLog) {

@@ -123,13 +123,44 @@ TEST(PlayerMan, LoginDaysCountOncePerDayAndSurviveAClockSetBack) {
     EXPECT_EQ(pm.player.lastLoginDay, today + 2);
     EXPECT_NE(f.Stored().find("\"lastLoginDay\":" + std::to_string(today + 2)), std::string::npos);
 
+    // A claim marks its day; the counter stays where it is until a later day's login.
     pm.SetLastClaimDailyBonusDay(today + 2);
-    EXPECT_EQ(pm.player.consecutiveLoginDays, 3);
+    EXPECT_EQ(pm.player.consecutiveLoginDays, 2);
 
     // The creation day is day 1.
     EXPECT_EQ(pm.GetRegisterDay(), 3);
     f.clock.Set(kT0 + kDay - 1);
     EXPECT_EQ(pm.GetRegisterDay(), 1);
+}
+
+TEST(PlayerMan, TheDayCounterMovesOnTheFirstLoginAfterAClaimedDay) {
+    PlayerFixture f;
+    PlayerMan& pm = f.Load();
+    const int day0 = pm.CurrentDay();
+    // First start: nothing was claimed before, the counter stays at day 1 of the calendar.
+    EXPECT_EQ(pm.CheckLoginDay(), 1);
+    pm.SetLastClaimDailyBonusDay(day0);
+    EXPECT_EQ(pm.CheckLoginDay(), 1) << "the same day: the claimed cell stays today's";
+
+    struct Step {
+        int64_t advance;
+        bool claim;
+        int counter;  // after the login check of that day
+    };
+    const Step steps[] = {
+        {kDay, true, 2},       // the day after a claim
+        {kDay, false, 3},      // again, but this day is left unclaimed …
+        {kDay, true, 3},       // … so the next login does not move on
+        {5 * kDay, false, 4},  // a gap after a claim moves one day, not five
+        {-2 * kDay, true, 4},  // a clock set back moves nothing
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.advance / kDay);
+        f.clock.Advance(s.advance);
+        EXPECT_EQ(pm.CheckLoginDay(), s.counter);
+        EXPECT_EQ(pm.CheckLoginDay(), s.counter);
+        if (s.claim) pm.SetLastClaimDailyBonusDay(pm.CurrentDay());
+    }
 }
 
 TEST(PlayerMan, CountersAndItems) {
@@ -164,6 +195,78 @@ TEST(PlayerMan, CountersAndItems) {
     pm.player = PlayerInfo();
     pm.InitData();
     EXPECT_EQ(pm.player, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerMan, ADamagedRecordIsMendedOnlyWhereItWouldBreakTheGame) {
+    PlayerFixture f;
+    const int today = scrivel::Utils::GetDayByTs(kT0);
+    const std::string stored = R"({"level":9,"diamonds":640,"currentSkinId":77,"currentKeyCount":-4,)"
+                               R"("skinTimeMap":{"3":)" +
+                               std::to_string(kT0 + 2 * kDay) + R"(,"5":)" + std::to_string(kT0 + 1000) +
+                               R"(,"99":)" + std::to_string(kT0) +
+                               R"(},)"
+                               R"("skinMap":{"1":true,"3":true,"5":true,"77":true,"99":true},)"
+                               R"("lastLoginDay":)" +
+                               std::to_string(today + 3) +
+                               R"(,"consecutiveLoginDays":4,)"
+                               R"("lastClaimDailyBonusDay":)" +
+                               std::to_string(today + 1) + R"(,"skinPercent":0.8,"waitSkinId":88})";
+    ASSERT_TRUE(f.prefs().SetString(PlayerMan::PLAYER_KEY, stored));
+    PlayerMan& pm = f.Load();
+
+    LogCapture cap;
+    pm.RepairRecord(30);
+    const PlayerInfo& p = pm.player;
+    // A trial running more than 12 hours is cut to 12; a running one is left alone.
+    EXPECT_EQ(p.skinTimeMap->at(3), kT0 + 43'200'000);
+    EXPECT_EQ(p.skinTimeMap->at(5), kT0 + 1000);
+    // A trial of a skin the table lacks is gone with its entry; other unknown skins stay stored.
+    EXPECT_EQ(p.skinTimeMap->count(99), 0u);
+    EXPECT_EQ(p.skinMap->count(99), 0u);
+    EXPECT_TRUE(pm.HasSkin(77));
+    EXPECT_EQ(p.currentSkinId, 1);
+    EXPECT_EQ(p.waitSkinId, 0);
+    EXPECT_FLOAT_EQ(p.skinPercent, 0.8f) << "the progress is kept for the next waiting skin";
+    EXPECT_EQ(p.currentKeyCount, 0);
+    // A last login ahead of today: the quoted error, the day brought back, the counter kept.
+    EXPECT_EQ(cap.Count("consecutive login day error, today is smaller than lastLoginDay"), 1);
+    EXPECT_EQ(p.lastLoginDay, today);
+    EXPECT_EQ(p.consecutiveLoginDays, 4);
+    // A claim day slightly ahead is kept, so the same day is never paid twice.
+    EXPECT_EQ(p.lastClaimDailyBonusDay, today + 1);
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 7) << "one line per repair and one for the claim day";
+    EXPECT_EQ(p.level, 9);
+    EXPECT_EQ(p.diamonds, 640);
+    std::string error;
+    EXPECT_EQ(PlayerInfo::FromJson(f.Stored(), kT0, error).value(), p) << "the mended record is stored";
+}
+
+TEST(PlayerMan, ACleanRecordIsLeftAsItIs) {
+    PlayerFixture f;
+    PlayerMan& pm = f.Load();
+    pm.SetClaimedSkin(4);
+    pm.SetSkinTime(4);
+    pm.SetLastClaimDailyBonusDay(pm.CurrentDay());
+    const PlayerInfo before = pm.player;
+    LogCapture cap;
+    pm.RepairRecord(30);
+    EXPECT_EQ(cap.Count(LogLevel::Warning) + cap.Count(LogLevel::Error), 0);
+    PlayerInfo expected = before;
+    expected.lastLoginDay = pm.CurrentDay();
+    EXPECT_EQ(pm.player, expected);
+}
+
+TEST(PlayerMan, AClaimDayFarAheadIsBroughtBackToToday) {
+    PlayerFixture f;
+    PlayerMan& pm = f.Load();
+    const int today = pm.CurrentDay();
+    pm.SetLastClaimDailyBonusDay(today + 400);
+    pm.RepairRecord(30);
+    EXPECT_EQ(pm.player.lastClaimDailyBonusDay, today) << "claimable again from tomorrow, not today";
 }
 
 }  // namespace

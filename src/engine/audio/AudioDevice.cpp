@@ -88,6 +88,11 @@ AudioDevice* AudioDevice::Current() {
     return Process().current;
 }
 
+const std::function<double()>* AudioDevice::Clock() {
+    const AudioDevice* d = Process().current;
+    return d && d->clock_ ? &d->clock_ : nullptr;
+}
+
 std::uint64_t AudioDevice::CurrentGeneration() {
     return Process().generation;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,13 @@ public:
     void StopOneShots();
     int OneShotsPlaying() const;
 
+    // A clock (seconds) that sources follow instead of the mixer's: a source sounds while its clip's
+    // length has not passed on it. Set for the null device of a headless run, whose frames are not
+    // paced in real time, so that a one-shot ends after its length in game time.
+    void FollowClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    // The clock of the open device, or null when it follows the mixer.
+    static const std::function<double()>* Clock();
+
     // The open device, or nullptr.
     static AudioDevice* Current();
     // Changes every time a device opens; 0 while none is open. Sources and clips remember the
@@ -79,6 +87,7 @@ private:
     std::string name_;
     int frequency_ = 0;
     std::unique_ptr<AudioSourcePool> pool_;
+    std::function<double()> clock_;
 };
 
 }  // namespace engine

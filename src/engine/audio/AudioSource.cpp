@@ -22,7 +22,8 @@ AudioSource::AudioSource(AudioSource&& other) noexcept
       clip_(std::move(other.clip_)),
       loop_(other.loop_),
       pitch_(other.pitch_),
-      volume_(other.volume_) {}
+      volume_(other.volume_),
+      clocked_(std::exchange(other.clocked_, {})) {}
 
 AudioSource& AudioSource::operator=(AudioSource&& other) noexcept {
     if (this != &other) {
@@ -33,6 +34,7 @@ AudioSource& AudioSource::operator=(AudioSource&& other) noexcept {
         loop_ = other.loop_;
         pitch_ = other.pitch_;
         volume_ = other.volume_;
+        clocked_ = std::exchange(other.clocked_, {});
     }
     return *this;
 }
@@ -79,6 +81,7 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
         alSourceStop(id_);
         alSourcei(id_, AL_BUFFER, 0);
     }
+    clocked_ = {};
     clip_ = std::move(clip);
 }
 
@@ -92,8 +95,11 @@ void AudioSource::SetPitch(float pitch) {
         Log::Warning("Audio: ignoring a pitch that is not a number");
         return;
     }
+    const auto* clock = AudioDevice::Clock();
+    const double pos = clock ? ClockedPosition((*clock)()) : 0.0;
     pitch_ = std::clamp(pitch, MinPitch, MaxPitch);
     if (Live()) alSourcef(id_, AL_PITCH, pitch_);
+    if (clock && clocked_.playing && !clocked_.paused) clocked_.startedAt = (*clock)() - pos / pitch_;
 }
 
 void AudioSource::SetVolume(float volume) {
@@ -112,22 +118,53 @@ void AudioSource::Play() {
     alSourceStop(id_);
     alSourcei(id_, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcePlay(id_);
+    if (const auto* clock = AudioDevice::Clock()) clocked_ = {true, false, (*clock)(), 0.0};
 }
 
 void AudioSource::Pause() {
-    if (IsPlaying()) alSourcePause(id_);
+    if (!IsPlaying()) return;
+    alSourcePause(id_);
+    if (const auto* clock = AudioDevice::Clock()) {
+        clocked_.pausedAt = ClockedPosition((*clock)());
+        clocked_.paused = true;
+    }
 }
 
 void AudioSource::Resume() {
-    if (IsPaused()) alSourcePlay(id_);
+    if (!IsPaused()) return;
+    alSourcePlay(id_);
+    if (const auto* clock = AudioDevice::Clock()) {
+        clocked_.startedAt = (*clock)() - clocked_.pausedAt / pitch_;
+        clocked_.paused = false;
+    }
 }
 
 void AudioSource::Stop() {
     if (Live()) alSourceStop(id_);
+    clocked_ = {};
+}
+
+double AudioSource::ClockedPosition(double now) const {
+    if (!clocked_.playing) return 0.0;
+    if (clocked_.paused) return clocked_.pausedAt;
+    const double length = clip_ ? clip_->length() : 0.0;
+    const double pos = std::max(0.0, (now - clocked_.startedAt) * pitch_);
+    if (length <= 0.0) return 0.0;
+    return loop_ ? std::fmod(pos, length) : std::min(pos, length);
 }
 
 bool AudioSource::IsPlaying() const {
     if (!Live()) return false;
+    if (const auto* clock = AudioDevice::Clock()) {
+        if (!clocked_.playing || clocked_.paused) return false;
+        if (loop_) return true;
+        const double length = clip_ ? clip_->length() : 0.0;
+        if ((*clock)() - clocked_.startedAt < length / pitch_) return true;
+        // Its length has passed by the clock: it ends now, whatever the mixer has got through.
+        alSourceStop(id_);
+        clocked_ = {};
+        return false;
+    }
     ALint state = AL_INITIAL;
     alGetSourcei(id_, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
@@ -135,6 +172,7 @@ bool AudioSource::IsPlaying() const {
 
 bool AudioSource::IsPaused() const {
     if (!Live()) return false;
+    if (AudioDevice::Clock()) return clocked_.playing && clocked_.paused;
     ALint state = AL_INITIAL;
     alGetSourcei(id_, AL_SOURCE_STATE, &state);
     return state == AL_PAUSED;
@@ -142,6 +180,10 @@ bool AudioSource::IsPaused() const {
 
 float AudioSource::time() const {
     if (!Live()) return 0.0f;
+    if (const auto* clock = AudioDevice::Clock()) {
+        IsPlaying();  // a clip whose length has passed is at its start again
+        return static_cast<float>(ClockedPosition((*clock)()));
+    }
     ALfloat seconds = 0.0f;
     alGetSourcef(id_, AL_SEC_OFFSET, &seconds);
     return seconds;

@@ -53,6 +53,16 @@ private:
     bool Live() const;
     bool EnsureSource();
     void Release();
+    // Seconds of the clip played by the device's clock (see AudioDevice::FollowClock).
+    double ClockedPosition(double now) const;
+
+    // Playback by the device's clock, when it has one.
+    struct Clocked {
+        bool playing = false;
+        bool paused = false;
+        double startedAt = 0.0;  // clock time at which the clip's start would have played
+        double pausedAt = 0.0;   // position in the clip while paused
+    };
 
     unsigned id_ = 0;
     std::uint64_t generation_ = 0;
@@ -60,6 +70,7 @@ private:
     bool loop_ = false;
     float pitch_ = 1.0f;
     float volume_ = 1.0f;
+    mutable Clocked clocked_;
 };
 
 }  // namespace engine

@@ -35,6 +35,10 @@ AudioSystem::AudioSystem()
 
 AudioSystem::AudioSystem(Engine& engine, AudioDeviceOptions options) : device_(std::move(options)) {
     RegisterClipLoader(engine.resources());
+    // Headless frames run far faster than real time: sounds on the null device last their length in
+    // game time, or one-shot effects would pile up over a long run.
+    if (device_.options().backend == AudioBackend::Null)
+        device_.FollowClock([&engine] { return static_cast<double>(engine.timeState().unscaledTime); });
 }
 
 AudioSystem::~AudioSystem() = default;

@@ -26,6 +26,22 @@ void Component::SetEnabled(bool on) {
     }
 }
 
+void Component::Update() {
+    LeftToBase(UpdatePhase);
+}
+void Component::LateUpdate() {
+    LeftToBase(LateUpdatePhase);
+}
+void Component::FixedUpdate() {
+    LeftToBase(FixedUpdatePhase);
+}
+
+void Component::LeftToBase(Phase phase) {
+    if (unusedPhases_ & phase) return;
+    unusedPhases_ |= phase;
+    if (gameObject_) gameObject_->world().PhaseListsChanged();
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed() && gameObject_->activeInHierarchy();
 }

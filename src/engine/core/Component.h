@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -39,9 +40,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // A component takes part in a per-frame phase by overriding it. The base bodies note that the
+    // phase was left to them, and the world stops calling it for that component (its lists hold
+    // only components that do something in the phase).
+    virtual void Update();
+    virtual void LateUpdate();
+    virtual void FixedUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool) {}
@@ -56,10 +60,14 @@ public:
     // Called once after the object's transform was changed by SetParent (UI layout uses it).
     virtual void OnTransformParentChanged() {}
 
+    enum Phase : std::uint8_t { FixedUpdatePhase = 1, UpdatePhase = 2, LateUpdatePhase = 4 };
+
 private:
     friend class GameObject;
     friend class World;
+    void LeftToBase(Phase phase);
     GameObject* gameObject_ = nullptr;
+    std::uint8_t unusedPhases_ = 0;  // phases whose base body ran: this type does nothing in them
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

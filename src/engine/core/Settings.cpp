@@ -36,6 +36,7 @@ Settings::Json Settings::Defaults() {
         "render": {"msaa": -1},
         "physics": {"fixedStep": 0.02, "gravity": [0, -9.81, 0]},
         "autoplay": {"enabled": false, "levels": 0},
+        "clock": {"offsetHours": 0},
         "screenshot": {"file": "", "atFrame": 60, "quit": true},
         "feedbackEmail": "feedback@scrivel.example",
         "audio": {"backend": "default", "waveFile": "", "device": ""},

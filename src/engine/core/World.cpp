@@ -177,6 +177,7 @@ void World::FreeTree(GameObject* root) {
                 objects_[idx]->worldIndex_ = idx;
             }
             objects_.pop_back();
+            ++frees_;
             // `dead` frees the object and its components here.
         }
     }
@@ -201,6 +202,7 @@ void World::FlushDestroyed() {
             auto& list = go.components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
+            ++frees_;
             BumpStructure();
         }
         std::vector<GameObject*> objs;
@@ -286,52 +288,88 @@ std::vector<GameObject*> World::SceneRoots() const {
 
 void World::RebuildUpdateList() {
     updateList_.clear();
+    fixedList_.clear();
+    frameList_.clear();
+    lateList_.clear();
     for (const auto& go : objects_)
-        for (const auto& c : go->components_)
-            if (c.get() != go->transform_ && !c->destroyed()) updateList_.emplace_back(c.get(), c->id());
+        for (const auto& c : go->components_) {
+            if (c.get() == go->transform_ || c->destroyed()) continue;
+            const std::pair<Component*, ObjectId> entry(c.get(), c->id());
+            updateList_.push_back(entry);
+            // Until it has started a component stays in the frame list: Start runs from there.
+            if (!(c->unusedPhases_ & Component::FixedUpdatePhase)) fixedList_.push_back(entry);
+            if (!(c->unusedPhases_ & Component::UpdatePhase) || !c->started_) frameList_.push_back(entry);
+            if (!(c->unusedPhases_ & Component::LateUpdatePhase)) lateList_.push_back(entry);
+        }
     updateListDirty_ = false;
 }
 
-template <class F>
-void World::ForEachLive(F&& f) {
+World::WalkList& World::PhaseList(Component::Phase phase) {
     if (updateListDirty_) RebuildUpdateList();
-    // Walk a copy: callbacks may add or destroy components. Ids guard against freed ones.
-    if (walkDepth_ == walkCopies_.size())
-        walkCopies_.push_back(std::make_unique<std::vector<std::pair<Component*, ObjectId>>>());
-    auto& list = *walkCopies_[walkDepth_];
-    list = updateList_;
+    switch (phase) {
+        case Component::FixedUpdatePhase:
+            return fixedList_;
+        case Component::UpdatePhase:
+            return frameList_;
+        case Component::LateUpdatePhase:
+            return lateList_;
+    }
+    return updateList_;
+}
+
+std::size_t World::PhaseListSize(Component::Phase phase) {
+    return PhaseList(phase).size();
+}
+
+template <class F>
+void World::Walk(const WalkList& source, F&& f) {
+    if (source.empty()) return;
+    // Walk a copy: callbacks may add or destroy components. Destroyed ones are skipped by their flag;
+    // only when something was freed during the walk are the ids checked against the object table.
+    if (walkDepth_ == walkCopies_.size()) walkCopies_.push_back(std::make_unique<WalkList>());
+    WalkList& list = *walkCopies_[walkDepth_];
+    list = source;
     struct Nest {
         std::size_t& depth;
         explicit Nest(std::size_t& d) : depth(d) { ++depth; }
         ~Nest() { --depth; }
     } nest(walkDepth_);
+    const std::uint64_t frees = frees_;
     const ObjectTable& table = ObjectTable::Instance();
     for (const auto& [c, id] : list) {
-        if (!table.Find(id)) continue;
-        if (!c->enabled_ || !c->awoken_ || !c->gameObject_->activeInHierarchy()) continue;
+        if (frees_ != frees && !table.Find(id)) continue;
+        if (c->destroyed() || !c->enabled_ || !c->awoken_ || !c->gameObject_->activeInHierarchy()) continue;
         f(c);
     }
 }
 
+template <class F>
+void World::ForEachLive(F&& f) {
+    if (updateListDirty_) RebuildUpdateList();
+    Walk(updateList_, f);
+}
+
 void World::FixedUpdate() {
-    ForEachLive([](Component* c) {
+    Walk(PhaseList(Component::FixedUpdatePhase), [](Component* c) {
         if (c->started_) c->FixedUpdate();
     });
 }
 
 void World::Update() {
-    ForEachLive([](Component* c) {
+    Walk(PhaseList(Component::UpdatePhase), [this](Component* c) {
         if (!c->started_) {
             c->started_ = true;
+            // Its place in the frame list was kept for Start; without an Update it leaves now.
+            if (c->unusedPhases_ & Component::UpdatePhase) updateListDirty_ = true;
             c->Start();
             if (c->destroyed() || !c->enabled_ || !c->gameObject_->activeInHierarchy()) return;
         }
-        c->Update();
+        if (!(c->unusedPhases_ & Component::UpdatePhase)) c->Update();
     });
 }
 
 void World::LateUpdate() {
-    ForEachLive([](Component* c) {
+    Walk(PhaseList(Component::LateUpdatePhase), [](Component* c) {
         if (c->started_) c->LateUpdate();
     });
 }
@@ -358,6 +396,7 @@ void World::Clear() {
     for (GameObject* r : roots) Destroy(r);
     FlushDestroyed();
     objects_.clear();
+    ++frees_;
     roots_.clear();
     BumpStructure();
 }

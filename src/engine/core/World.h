@@ -88,6 +88,10 @@ public:
         updateListDirty_ = true;
         BumpStructure();
     }
+    // A component turned out to do nothing in a phase: the phase lists are rebuilt without it.
+    void PhaseListsChanged() { updateListDirty_ = true; }
+    // How many components each phase walks (diagnostics, tests).
+    std::size_t PhaseListSize(Component::Phase phase);
     void ActivationChanged(GameObject* go, bool nowActive);
     void SetHomeRecursive(GameObject* go, ObjectHome home);
 
@@ -96,18 +100,26 @@ private:
     void RunAwake(Component* c);
     void FreeTree(GameObject* go);
     void CollectTree(GameObject* go, std::vector<GameObject*>& out) const;
+    using WalkList = std::vector<std::pair<Component*, ObjectId>>;
     void RebuildUpdateList();
     template <class F>
+    void Walk(const WalkList& source, F&& f);
+    template <class F>
     void ForEachLive(F&& f);
+    WalkList& PhaseList(Component::Phase phase);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    std::vector<std::pair<Component*, ObjectId>> updateList_;
-    // Copies of the update list that walks in progress go over, one per level of nesting, kept
-    // between frames so a walk does not allocate.
-    std::vector<std::unique_ptr<std::vector<std::pair<Component*, ObjectId>>>> walkCopies_;
+    // Every live component but transforms (broadcasts), and per phase the ones that implement it.
+    WalkList updateList_;
+    WalkList fixedList_, frameList_, lateList_;
+    // Copies of the lists that walks in progress go over, one per level of nesting, kept between
+    // frames so a walk does not allocate.
+    std::vector<std::unique_ptr<WalkList>> walkCopies_;
+    // Counts frees; a walk that sees it change checks the rest of its copy against the object table.
+    std::uint64_t frees_ = 0;
     std::size_t walkDepth_ = 0;
     bool updateListDirty_ = true;
     std::uint64_t structureVersion_ = 0;

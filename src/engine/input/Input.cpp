@@ -149,6 +149,11 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         case SDL_APP_DIDENTERFOREGROUND:
             if (Engine::Exists()) Engine::Get().SetPaused(false);
             break;
+        case SDL_KEYDOWN:
+            // Android's back key arrives as AC_BACK; Escape stands in for it on the desktop.
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+                backPending_ = true;
+            break;
         case SDL_QUIT:
             if (Engine::Exists()) Engine::Get().RequestQuit();
             break;
@@ -160,6 +165,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
 void Input::BeginFrame() {
     if (window_ && !window_->headless())
         window_->PollEvents([this](const SDL_Event& e) { HandleSdlEvent(e); });
+    backPressed_ = backPending_;
+    backPending_ = false;
 
     // Fingers that ended last frame are gone; the rest stand still until an event moves them.
     std::vector<Touch> next;

@@ -44,6 +44,10 @@ public:
     // next frame, up in the one after. False (and a log line) when the object is missing, inactive
     // or covered at its centre by another raycast target.
     bool PressButton(std::string_view path);
+    // The back key (Android back, Escape on the desktop) went down since the last frame.
+    bool backPressed() const { return backPressed_; }
+    // A back key press, seen in the next frame.
+    void InjectBack() { backPending_ = true; }
     // A finger id no real or injected finger is using.
     int FreeFingerId() const;
 
@@ -71,6 +75,8 @@ private:
     std::set<int> claimed_;
     std::map<std::int64_t, int> sdlFingers_;
     bool mouseDown_ = false;
+    bool backPending_ = false;
+    bool backPressed_ = false;
 };
 
 }  // namespace engine
