@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/input/Input.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
@@ -300,6 +301,39 @@ TEST(Screenshot, UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext)
     Gl::SetAvailable(false);
     Gl::SetAvailable(true);
     EXPECT_EQ(inked(), before) << "the glyph cache hands its pixels again";
+}
+
+// A mouse event posted in window points travels SDL's queue and comes back as a touch at the
+// screen position it was posted for: the window here is letterboxed (bars left and right).
+TEST(Screenshot, PostedMouseComesBackAsATouchWhereItWasAimed) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb("Screenshot.PostedMouseComesBackAsATouchWhereItWasAimed")) return;
+    testing_support::EngineFixture fx;
+    WindowConfig cfg;
+    cfg.mode = DisplayMode::Offscreen;
+    cfg.width = 500;
+    cfg.height = 800;
+    RenderSystem& rs = RenderSystem::Install(fx.engine(), cfg);
+    if (rs.headless()) GTEST_SKIP() << "no window here";
+    Input& input = *Input::Current();
+    const float point = 1280.0f / 800.0f;  // design pixels per window point
+    struct Step {
+        Input::Mouse action;
+        glm::vec2 at;
+        TouchPhase phase;
+    } steps[] = {{Input::Mouse::Down, {100, 200}, TouchPhase::Began},
+                 {Input::Mouse::Move, {130, 210}, TouchPhase::Moved},
+                 {Input::Mouse::Move, {700, 1200}, TouchPhase::Moved},
+                 {Input::Mouse::Up, {700, 1200}, TouchPhase::Ended}};
+    for (const Step& st : steps) {
+        ASSERT_TRUE(input.PostMouse(st.action, st.at));
+        fx.Frames(1);
+        ASSERT_EQ(input.allTouches().size(), 1u);
+        const Touch& t = input.allTouches()[0];
+        EXPECT_EQ(t.phase, st.phase);
+        EXPECT_NEAR(t.position.x, st.at.x, point);
+        EXPECT_NEAR(t.position.y, st.at.y, point);
+    }
 }
 
 TEST(Screenshot, ShadersAlsoBuildAsGlslEs) {

@@ -160,6 +160,18 @@ glm::vec2 Window::WindowToScreen(glm::vec2 p) const {
     return {(dx - static_cast<float>(v.x)) / v.scale, (dy - static_cast<float>(v.y)) / v.scale};
 }
 
+glm::vec2 Window::ScreenToWindow(glm::vec2 p) const {
+    const glm::ivec2 ws = windowSize();
+    const glm::ivec2 ds = drawableSize();
+    const float sx = ws.x > 0 ? static_cast<float>(ds.x) / static_cast<float>(ws.x) : 1.0f;
+    const float sy = ws.y > 0 ? static_cast<float>(ds.y) / static_cast<float>(ws.y) : 1.0f;
+    const Viewport v = viewport();
+    if (v.scale <= 0) return p;
+    const float dx = p.x * v.scale + static_cast<float>(v.x);
+    const float dy = p.y * v.scale + static_cast<float>(v.y);
+    return {dx / sx, (static_cast<float>(ds.y) - dy) / sy};
+}
+
 glm::vec2 Window::NormalizedToScreen(glm::vec2 n) const {
     const glm::ivec2 ws = windowSize();
     return WindowToScreen({n.x * static_cast<float>(ws.x), n.y * static_cast<float>(ws.y)});

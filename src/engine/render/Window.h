@@ -63,6 +63,8 @@ public:
     // A point in window coordinates (points, y down from the top-left) to game screen pixels
     // (design resolution, y up from the bottom-left). Points on the bars fall outside 0..size.
     glm::vec2 WindowToScreen(glm::vec2 windowPoint) const;
+    // The other way: game screen pixels to window points.
+    glm::vec2 ScreenToWindow(glm::vec2 screenPoint) const;
     // A normalised 0..1 touch position (SDL finger events) to game screen pixels.
     glm::vec2 NormalizedToScreen(glm::vec2 normalized) const;
 
