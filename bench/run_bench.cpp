@@ -6,18 +6,16 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
-#include "app/GameComponents.h"
-#include "engine/audio/AudioSystem.h"
+#include "app/GameApp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/render/RenderSystem.h"
-#include "platform/DesktopSdk.h"
-#include "platform/SdkSystem.h"
+#include "engine/render/Window.h"
+#include "player/PlayerMan.h"
 #include "run/AutoPlayer.h"
-#include "run/RunHooks.h"
 #include "run/ScrivelGameView.h"
 
 namespace {
@@ -39,17 +37,12 @@ public:
         s.Set("audio.backend", "null");
         s.Set("headless", true);
         engine_ = std::make_unique<engine::Engine>(o, s);
-        // The systems the binary runs with, then the boot as the binary does it.
-        scrivel::RegisterAllComponents(engine_->registry());
-        engine_->AddSystem<scrivel::SdkSystem>(std::make_unique<scrivel::DesktopSdk>(engine_->settings()));
-        engine_->AddSystem<engine::AudioSystem>();
+        // The boot of the binary, on every instance; then the record is put on the asked level.
         engine::WindowConfig wc;
         wc.mode = engine::DisplayMode::Headless;
-        engine::RenderSystem::Install(*engine_, wc);
-        scrivel::RunHooks::Set(nullptr);
-        scrivel::RunHooks::Get().SetLevel(level);
-        engine_->scenes().LoadScene("EntryScene");
+        if (!scrivel::GameApp::Boot(*engine_, wc)) throw std::runtime_error("no entry scene");
         for (int i = 0; i < 120 && !scrivel::ScrivelGameView::instance; ++i) engine_->Frame(1.0f / 60.0f);
+        scrivel::PlayerMan::Instance()->ForceSetLevel(level);
     }
     ~Booted() {
         engine_.reset();

@@ -1,6 +1,6 @@
 #include "app/AppPlayerMan.h"
 
-#include "app/AppsHooks.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace scrivel {
@@ -8,7 +8,7 @@ namespace scrivel {
 void AppPlayerMan::InitData() {
     if (inited) return;
     inited = true;
-    const std::string text = AppsHooks::Get().prefsGetString(PLAYER_KEY, "");
+    const std::string text = engine::Engine::Get().prefs().GetString(PLAYER_KEY, "");
     if (text.empty()) {
         player = AppPlayerInfo::CreateDefault();
         return;
@@ -31,7 +31,7 @@ void AppPlayerMan::SetPlayed(AppName name) {
 }
 
 void AppPlayerMan::FlushToStorage() {
-    AppsHooks::Get().prefsSetString(PLAYER_KEY, player.ToJson());
+    engine::Engine::Get().prefs().SetString(PLAYER_KEY, player.ToJson());
 }
 
 }  // namespace scrivel

@@ -4,10 +4,15 @@
 
 #include "app/AppConstant.h"
 #include "app/AppPlayerMan.h"
-#include "app/AppsHooks.h"
 #include "app/HttpManager.h"
 #include "app/ServerCfg.h"
+#include "economy/StoreMan.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "platform/AdsManager.h"
+#include "platform/AnalyseManager.h"
+#include "platform/AudioPlayer.h"
+#include "player/PlayerMan.h"
 
 namespace scrivel {
 namespace {
@@ -38,6 +43,15 @@ std::string ForLog(const std::string& s) {
     return out;
 }
 
+// Render quality: multisample count.
+void SetAntiAliasing(int samples) {
+    engine::Engine::Get().settings().Set("render.msaa", samples);
+}
+
+void TrackEventNoPrefix(const std::string& name, const EventParams& params) {
+    AnalyseManager::Instance()->TrackEvent(name, params, true);
+}
+
 bool UsesLongInterval(int title) {
     return title == 2 || title == 6;
 }
@@ -50,12 +64,12 @@ bool HasNoIntervalEntry(int title) {
 void AppsMan::Init() {
     AppConstant::LoadSettings();
     UpdateAdsInterval();
-    AppsHooks::Get().adsInit(AppConstant::DefaultAdsInterval);
+    AdsManager::Instance()->Init(AppConstant::DefaultAdsInterval);
     promCfgs.emplace_back(static_cast<AppName>(19), "icon_19", "icon_19", "graphito_title", 9);
     promCfgs.emplace_back(kThisGame, "icon_14", "icon_14", "scrivel_title", 9);
     promCfgs.emplace_back(static_cast<AppName>(7), "icon_7", "icon_7", "chalkdash_title", 9);
     promCfgs.emplace_back(static_cast<AppName>(17), "icon_17", "icon_17", "origamo_title", 12);
-    AppsHooks::Get().trackLoginEvent();
+    AnalyseManager::Instance()->TrackLoginEvent();
     RequestServerCfg();
 }
 
@@ -97,7 +111,7 @@ void AppsMan::OnServerCfgResponse(bool ok, const std::string& s) {
     if (cfg->shortInterval > 0) AppConstant::DefaultAdsInterval = cfg->shortInterval;
     if (cfg->union3) {
         AppConstant::IsUnion = true;
-        AppsHooks::Get().prefsSetInt("is_union", 1);
+        engine::Engine::Get().prefs().SetInt("is_union", 1);
     }
     AppConstant::NoUnion = cfg->noUnion3;
     // The ads manager hears of the new interval at the next SelectApp.
@@ -105,13 +119,13 @@ void AppsMan::OnServerCfgResponse(bool ok, const std::string& s) {
 }
 
 void AppsMan::OnAppExited(AppName appName) {
-    AppsHooks& hooks = AppsHooks::Get();
-    if (hooks.isMusicPlaying()) hooks.stopAllMusic();
-    if (appName == kAntiAliasOffTitle) hooks.setAntiAliasing(4);
+    AudioPlayer* audio = AudioPlayer::Instance();
+    if (audio->IsMusicPlaying()) audio->StopMusics();
+    if (appName == kAntiAliasOffTitle) SetAntiAliasing(4);
 }
 
 void AppsMan::OnAppEntered(AppName appName) {
-    if (appName == kAntiAliasOffTitle) AppsHooks::Get().setAntiAliasing(0);
+    if (appName == kAntiAliasOffTitle) SetAntiAliasing(0);
     AppPlayerMan::Instance()->SetPlayed(appName);
 }
 
@@ -121,16 +135,15 @@ void AppsMan::SelectApp(AppName appName) {
                            ") is not a title; the current title stays");
         return;
     }
-    AppsHooks& hooks = AppsHooks::Get();
     OnAppExited(currentAppName);
     currentAppName = appName;
-    if (appName == kAntiAliasOffTitle) hooks.setAntiAliasing(0);
+    if (appName == kAntiAliasOffTitle) SetAntiAliasing(0);
     AppPlayerMan::Instance()->SetPlayed(appName);
     if (appName == AppName::None) {
         AppConstant::GamePrefix = "";
         AppConstant::ScenePrefix = "";
         AppConstant::CurrentGameName = "None";
-        hooks.adsSetAdInterval(GetAdsInterval(static_cast<AppName>(3)));
+        AdsManager::Instance()->SetAdInterval(GetAdsInterval(static_cast<AppName>(3)));
         return;
     }
     ++playedCountMap[appName];
@@ -138,9 +151,9 @@ void AppsMan::SelectApp(AppName appName) {
     AppConstant::GamePrefix = prefix + "/";
     AppConstant::ScenePrefix = prefix + "_";
     AppConstant::CurrentGameName = prefix;
-    hooks.adsSetAdInterval(GetAdsInterval(appName));
+    AdsManager::Instance()->SetAdInterval(GetAdsInterval(appName));
     ++currentPlayCount;
-    hooks.trackEventNoPrefix("Common_EnterGame", {{"name", prefix}});
+    TrackEventNoPrefix("Common_EnterGame", {{"name", prefix}});
 }
 
 std::string AppsMan::GetAppPrefix(AppName appName) {
@@ -192,22 +205,24 @@ PromCfg AppsMan::GetRandomPromCfg(AppName excludeAppName) {
 }
 
 void AppsMan::LogAppAction(const std::string& actionName, AppName appName) {
-    AppsHooks::Get().trackEventNoPrefix(actionName, {{"name", GetAppPrefix(appName)}});
+    TrackEventNoPrefix(actionName, {{"name", GetAppPrefix(appName)}});
 }
 
 void AppsMan::FlushTrackLog() {
     if (currentPlayCount == 0) return;
-    AppsHooks::Get().trackEventNoPrefix("Common_PlayCount", {{"count", std::to_string(currentPlayCount)}});
+    TrackEventNoPrefix("Common_PlayCount", {{"count", std::to_string(currentPlayCount)}});
     currentPlayCount = 0;
 }
 
 bool AppsMan::IsChinese() const {
-    const std::string lang = AppsHooks::Get().systemLanguage();
+    // The device's language name ("ChineseSimplified", "English", …); unset, the entry scene's Chinese.
+    std::string lang = engine::Engine::Get().settings().GetString("language");
+    if (lang.empty()) lang = "Chinese";
     return lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
 }
 
 int AppsMan::GetDiamonds() const {
-    return currentAppName == kThisGame ? AppsHooks::Get().playerDiamonds() : 0;
+    return currentAppName == kThisGame ? PlayerMan::Instance()->GetDiamonds() : 0;
 }
 
 int AppsMan::GetWatchAdsDiamonds() const {
@@ -216,7 +231,7 @@ int AppsMan::GetWatchAdsDiamonds() const {
 
 void AppsMan::CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> resultAction) {
     if (currentAppName == kThisGame) {
-        AppsHooks::Get().checkAndShowRewardVideo(rewardName, std::move(resultAction));
+        StoreMan::Instance()->CheckAndShowRewardVideo(rewardName, std::move(resultAction));
         return;
     }
     // Another title has no reward flow here; the offer is declined so the caller still hears back.

@@ -2,7 +2,6 @@
 
 #include "app/AppPlayerMan.h"
 #include "app/AppsMan.h"
-#include "app/GameRunHooks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -27,7 +26,6 @@ void BootServices::CreateNativeCallBack(engine::World& world) {
 void BootServices::InitFramework() {
     // The HTTP system joins the frame here, before anything sends a request.
     engine::HttpSystem::Ensure(engine::Engine::Get());
-    RunHooks::Set(std::make_unique<GameRunHooks>());
     AppPlayerMan::Instance()->InitData();
     AppsMan::Instance()->Init();
     if (Utils::IsPad()) EffectMan::Instance()->moveSpeed = 3000.0f;

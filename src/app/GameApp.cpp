@@ -188,6 +188,15 @@ int GameApp::Main(int argc, char** argv) {
     return Run(o);
 }
 
+bool GameApp::Boot(engine::Engine& eng, const engine::WindowConfig& window) {
+    RegisterAllComponents(eng.registry());
+    eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
+    eng.AddSystem<engine::PhysicsSystem>();
+    eng.AddSystem<engine::AudioSystem>();
+    engine::RenderSystem::Install(eng, window);
+    return eng.scenes().LoadScene("EntryScene");
+}
+
 int GameApp::Run(const LaunchOptions& o) {
     engine::Settings settings;
     if (!o.settingsFile.empty() && !settings.LoadFile(o.settingsFile)) return 2;
@@ -242,10 +251,6 @@ int GameApp::Run(const LaunchOptions& o) {
     }
     engine::Log::Info(std::string("scrivel ") + SCRIVEL_VERSION + (headless ? " headless" : " windowed") +
                       ", data " + dataDir + ", resources " + resources);
-    RegisterAllComponents(eng.registry());
-    eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
-    eng.AddSystem<engine::PhysicsSystem>();
-    eng.AddSystem<engine::AudioSystem>();
     engine::WindowConfig wc;
     wc.mode = headless
                   ? engine::DisplayMode::Headless
@@ -254,8 +259,7 @@ int GameApp::Run(const LaunchOptions& o) {
     wc.height = eng.settings().GetInt("window.height", 0);
     wc.vsync = eng.settings().GetBool("window.vsync", true);
     wc.targetFps = std::max(0.0, eng.settings().GetDouble("window.maxFps", 60.0));
-    engine::RenderSystem::Install(eng, wc);
-    if (!eng.scenes().LoadScene("EntryScene")) return 4;
+    if (!Boot(eng, wc)) return 4;
 
     const float fixedDt = o.fixedDt > 0.0f ? o.fixedDt : (headless ? 1.0f / 60.0f : 0.0f);
     int limit = o.frames;

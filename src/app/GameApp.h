@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Engine;
+struct WindowConfig;
+}  // namespace engine
+
 namespace scrivel {
 
 // What the command line asked for.
@@ -34,6 +39,10 @@ public:
     // The whole program: returns the exit code.
     static int Main(int argc, char** argv);
     static int Run(const LaunchOptions& options);
+    // Everything the game runs with, on an engine just made: its components, the desktop SDK,
+    // physics, audio and the renderer in `window`'s mode; then the entry scene. False when the
+    // entry scene cannot be loaded.
+    static bool Boot(engine::Engine& eng, const engine::WindowConfig& window);
 };
 
 }  // namespace scrivel

@@ -1,7 +1,7 @@
 #include "app/LogicMan.h"
 
-#include "app/GameMan.h"
 #include "config/ConfigMan.h"
+#include "config/GameMan.h"
 #include "engine/core/Log.h"
 #include "player/PlayerMan.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/AppConstant.h"
-#include "app/GameMan.h"
+#include "config/GameMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "player/PlayerMan.h"

@@ -1,15 +1,8 @@
 #include "config/RemoteConfigManager.h"
 
 #include "platform/AndroidUtils.h"
-#include "platform/NativeMessageHooks.h"
 
 namespace scrivel {
-
-void RemoteConfigManager::SingletonInit() {
-    NativeMessageHooks::SetRemoteConfigListener([] {
-        if (RemoteConfigManager::Exists()) RemoteConfigManager::Instance()->OnRemoteConfigReceived();
-    });
-}
 
 void RemoteConfigManager::SetRemoteConfigReceivedCallback(std::function<void()> callback) {
     remoteReceivedCB = std::move(callback);

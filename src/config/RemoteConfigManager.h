@@ -6,8 +6,8 @@
 
 namespace scrivel {
 
-// Thin access to the SDK's remote configuration. It hears the SDK's "onRemoteConfigReceived"
-// through the native callback receiver from the moment it exists.
+// Thin access to the SDK's remote configuration. The native callback receiver hands it the SDK's
+// "onRemoteConfigReceived" from the moment it exists.
 class RemoteConfigManager : public SceneSingleton<RemoteConfigManager> {
 public:
     std::function<void()> remoteReceivedCB;
@@ -19,9 +19,6 @@ public:
     bool IsRemoteConfigReady();
     // SDK "getRemoteConfig"; "" when there is no value.
     std::string GetRemoteConfig(const std::string& key);
-
-protected:
-    void SingletonInit() override;
 };
 
 }  // namespace scrivel

@@ -1,8 +1,8 @@
 #include "economy/StoreMan.h"
 
 #include "app/AppConstant.h"
-#include "app/GameMan.h"
 #include "config/Constant.h"
+#include "config/GameMan.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tweens.h"

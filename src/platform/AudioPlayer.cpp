@@ -1,7 +1,6 @@
 #include "platform/AudioPlayer.h"
 
 #include "app/AppConstant.h"
-#include "app/AppsHooks.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -24,13 +23,6 @@ bool Named(const engine::AudioSourceComponent* source, const std::string& name) 
 }
 
 }  // namespace
-
-void AudioPlayer::SingletonInit() {
-    // Leaving a title stops the music through the catalogue's hooks.
-    AppsHooks& hooks = AppsHooks::Get();
-    hooks.isMusicPlaying = [] { return AudioPlayer::Instance()->IsMusicPlaying(); };
-    hooks.stopAllMusic = [] { AudioPlayer::Instance()->StopMusics(); };
-}
 
 bool AudioPlayer::IsSwitchOn(const std::string& key) {
     // Absent (or unreadable) counts as on; only a stored 1 is on.

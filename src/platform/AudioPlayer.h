@@ -64,9 +64,6 @@ public:
     // The per-frame clean-up of finished effects.
     void Update() override;
 
-protected:
-    void SingletonInit() override;
-
 private:
     static bool IsSwitchOn(const std::string& key);
     static void SetSwitch(const std::string& key, bool on);

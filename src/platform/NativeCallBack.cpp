@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/RemoteConfigManager.h"
 #include "engine/core/Log.h"
 #include "platform/AdsManager.h"
-#include "platform/NativeMessageHooks.h"
 
 namespace scrivel {
 namespace {
@@ -85,7 +85,10 @@ void NativeCallBack::OnShowInterstitialAdStart(const std::string&) {
 }
 
 void NativeCallBack::OnRemoteConfigReceived(const std::string&) {
-    NativeMessageHooks::RemoteConfigReceived();
+    if (RemoteConfigManager::Exists())
+        RemoteConfigManager::Instance()->OnRemoteConfigReceived();
+    else
+        engine::Log::Info("NativeCallBack onRemoteConfigReceived (nobody listens yet)");
 }
 
 }  // namespace scrivel

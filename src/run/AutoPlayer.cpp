@@ -11,11 +11,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/UiSystem.h"
+#include "player/PlayerMan.h"
 #include "run/PencilMoveLeftRight.h"
 #include "run/PencilMoveUpDown.h"
-#include "run/RunBridge.h"
-#include "run/RunHooks.h"
 #include "run/RunOutcome.h"
 #include "run/ScrivelGameView.h"
 
@@ -35,35 +37,48 @@ void AutoPlayer::StartIfAsked() {
     // A level to begin from, for trying one level again.
     const int from = s.GetInt("autoplay.fromLevel", 0);
     if (from > 0) {
-        RunHooks::Get().SetLevel(from);
+        PlayerMan::Instance()->ForceSetLevel(from);
         if (ScrivelGameView::instance) {
             RunOutcome::Instance()->CheckAndEnterGameScene();
         }
     }
 }
 
-void AutoPlayer::Touch(int phase, float x) {
-    const auto ph = static_cast<RunTouchPhase>(phase);
-    if (ph == RunTouchPhase::Began) fingerDown_ = true;
-    if (ph == RunTouchPhase::Ended || ph == RunTouchPhase::Canceled) fingerDown_ = false;
-    RunTouch t;
-    t.fingerId = 0;
-    t.position = glm::vec2(x, fingerY_);
-    t.phase = static_cast<RunTouchPhase>(phase);
-    RunBridge::InjectTouch(t);
+void AutoPlayer::Touch(engine::TouchPhase phase, float x) {
+    if (phase == engine::TouchPhase::Began) fingerDown_ = true;
+    if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Canceled) fingerDown_ = false;
+    engine::Input* in = engine::Input::Current();
+    if (!in) return;
+    const glm::vec2 at(x, fingerY_);
+    switch (phase) {
+        case engine::TouchPhase::Began:
+            in->InjectDown(0, at);
+            break;
+        case engine::TouchPhase::Moved:
+            in->InjectMove(0, at);
+            break;
+        case engine::TouchPhase::Ended:
+            in->InjectUp(0, at);
+            break;
+        case engine::TouchPhase::Canceled:
+            in->InjectCancel(0);
+            break;
+        case engine::TouchPhase::Stationary:
+            break;
+    }
 }
 
 void AutoPlayer::BeginLevel(ScrivelGameView& view) {
     // A finger left down by a level that went away mid-run is lifted first.
-    if (fingerDown_) Touch(static_cast<int>(RunTouchPhase::Ended), fingerX_);
+    if (fingerDown_) Touch(engine::TouchPhase::Ended, fingerX_);
     view_ = &view;
     reported_ = false;
-    levelAtStart_ = RunHooks::Get().GetLevel();
+    levelAtStart_ = PlayerMan::Instance()->GetLevel();
     waited_ = 0.0f;
     stage_ = 0;
     tracked_.clear();
     trackedReady_ = false;
-    const glm::vec2 screen = RunBridge::ScreenSize();
+    const glm::vec2 screen = engine::UiSystem::CanvasSize();
     fingerX_ = screen.x * 0.5f;
     fingerY_ = screen.y * 0.7f;
 }
@@ -73,11 +88,11 @@ void AutoPlayer::Update() {
     if (quitIn_ >= 0.0f) {
         quitIn_ -= dt;
         if (quitIn_ < 0.0f) {
-            RunHooks& h = RunHooks::Get();
+            const PlayerMan* pm = PlayerMan::Instance();
             const std::string line = "autoplay summary: played " + std::to_string(played) + ", won " +
                                      std::to_string(wins) + ", lost " + std::to_string(losses) +
-                                     "; player level " + std::to_string(h.GetLevel()) + ", diamonds " +
-                                     std::to_string(h.GetDiamonds());
+                                     "; player level " + std::to_string(pm->GetLevel()) + ", diamonds " +
+                                     std::to_string(pm->GetDiamonds());
             engine::Log::Info(line);
             std::cout << line << std::endl;
             engine::Engine::Get().RequestQuit();
@@ -91,11 +106,11 @@ void AutoPlayer::Update() {
         case GameStep::TapToStart:
             waited_ += dt;
             if (stage_ == 0 && waited_ > 0.5f) {
-                Touch(static_cast<int>(RunTouchPhase::Began), fingerX_);
+                Touch(engine::TouchPhase::Began, fingerX_);
                 stage_ = 1;
             } else if (stage_ == 1) {
                 fingerX_ += 8.0f;  // more than the start threshold
-                Touch(static_cast<int>(RunTouchPhase::Moved), fingerX_);
+                Touch(engine::TouchPhase::Moved, fingerX_);
                 stage_ = 2;
             }
             break;
@@ -136,7 +151,7 @@ void AutoPlayer::Track(ScrivelGameView&) {
         {"Gold", AutoPlanner::Kind::Gold},     {"Success", AutoPlanner::Kind::Finish}};
     for (const auto& [tag, kind] : tags) {
         for (engine::GameObject* go : w.FindGameObjectsWithTag(tag)) {
-            auto b = RunBridge::RendererBounds(*go);
+            auto b = engine::MeshRenderer::HierarchyBounds(*go);
             if (!b) continue;
             if (kind == AutoPlanner::Kind::Support && b->max().y < -0.3f) continue;  // not a floor
             Tracked t;
@@ -163,14 +178,14 @@ AutoPlanner::Input AutoPlayer::Look(const ScrivelGameView& view) {
     in.band = view.RoadMoveMaxOffset;
     in.steerSpeed = kSteerSpeed;
     if (engine::GameObject* body = view.pencilBody.get())
-        if (auto b = RunBridge::RendererBounds(*body)) in.pencilTop = b->max().y;
+        if (auto b = engine::MeshRenderer::HierarchyBounds(*body)) in.pencilTop = b->max().y;
     const float ahead = AutoPlanner::kSlice * AutoPlanner::kSlices + 2.0f;
     for (Tracked& t : tracked_) {
         if (t.piece.max.z < pp.z - 1.0f || t.piece.min.z > pp.z + ahead + 1.0f) continue;
         engine::GameObject* go = t.object.get();
         if (!go || !go->activeInHierarchy()) continue;  // picked up or gone
         if (t.moves) {
-            auto b = RunBridge::RendererBounds(*go);
+            auto b = engine::MeshRenderer::HierarchyBounds(*go);
             if (!b) continue;
             AutoPlanner::Piece now{t.kind, b->min(), b->max()};
             // A sliding piece counts over the whole sideways range it has been seen to cover.
@@ -208,28 +223,28 @@ void AutoPlayer::Steer(ScrivelGameView& view) {
     float dx = std::clamp(target_ - x, -kSteerSpeed * dt, kSteerSpeed * dt);
     // Stay inside the band, or the move is refused.
     dx = std::clamp(x + dx, -view.RoadMoveMaxOffset, view.RoadMoveMaxOffset) - x;
-    const glm::vec2 screen = RunBridge::ScreenSize();
+    const glm::vec2 screen = engine::UiSystem::CanvasSize();
     if (fingerX_ < screen.x * 0.1f || fingerX_ > screen.x * 0.9f) {
         // Lift the finger and put it down again in the middle.
-        Touch(static_cast<int>(RunTouchPhase::Ended), fingerX_);
+        Touch(engine::TouchPhase::Ended, fingerX_);
         fingerX_ = screen.x * 0.5f;
         stage_ = 3;
         return;
     }
     if (stage_ == 3) {
-        Touch(static_cast<int>(RunTouchPhase::Began), fingerX_);
+        Touch(engine::TouchPhase::Began, fingerX_);
         stage_ = 2;
         return;
     }
     if (std::fabs(dx) < 1e-4f) return;
     fingerX_ += dx / kGain;
-    Touch(static_cast<int>(RunTouchPhase::Moved), fingerX_);
+    Touch(engine::TouchPhase::Moved, fingerX_);
 }
 
 void AutoPlayer::Finish(ScrivelGameView& view, bool won) {
     if (reported_) return;
     reported_ = true;
-    Touch(static_cast<int>(RunTouchPhase::Ended), fingerX_);  // lift the finger
+    Touch(engine::TouchPhase::Ended, fingerX_);  // lift the finger
     ++played;
     (won ? wins : losses) += 1;
     std::string how = won ? "win" : "lose";

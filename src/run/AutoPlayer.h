@@ -7,6 +7,7 @@
 #include "app/SceneSingleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/input/Touch.h"
 #include "run/AutoPlanner.h"
 
 namespace scrivel {
@@ -36,7 +37,7 @@ private:
     void BeginLevel(ScrivelGameView& view);
     void Steer(ScrivelGameView& view);
     void Finish(ScrivelGameView& view, bool won);
-    void Touch(int phase, float x);
+    void Touch(engine::TouchPhase phase, float x);
 
     engine::Ref<ScrivelGameView> view_;
     bool reported_ = false;

@@ -2,7 +2,7 @@
 
 #include "engine/core/FieldBinder.h"
 #include "engine/core/GameObject.h"
-#include "run/RunBridge.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace scrivel {
 
@@ -13,17 +13,20 @@ void CustomGravity::BindFields(engine::FieldBinder& b) {
 }
 
 void CustomGravity::OnEnable() {
-    if (!RunBridge::HasRigidbody(gameObject())) {
+    auto* rb = gameObject().GetComponent<engine::Rigidbody>();
+    if (!rb) {
         m_rb.reset();
         return;
     }
     m_rb = &gameObject();
-    RunBridge::SetUseGravity(gameObject(), false);
+    rb->useGravity = false;
 }
 
 void CustomGravity::FixedUpdate() {
-    if (engine::GameObject* rb = m_rb.get())
-        RunBridge::AddAcceleration(*rb, glm::vec3(0.0f, globalGravity * gravityScale, 0.0f));
+    if (engine::GameObject* go = m_rb.get())
+        if (auto* rb = go->GetComponent<engine::Rigidbody>())
+            rb->AddForce(glm::vec3(0.0f, globalGravity * gravityScale, 0.0f),
+                         engine::ForceMode::Acceleration);
 }
 
 }  // namespace scrivel

@@ -2,8 +2,8 @@
 
 #include "engine/core/FieldBinder.h"
 #include "engine/core/GameObject.h"
-#include "run/RunBridge.h"
-#include "run/RunHooks.h"
+#include "engine/ui/Text.h"
+#include "player/PlayerMan.h"
 
 namespace scrivel {
 
@@ -18,12 +18,13 @@ void LevelStep::BindFields(engine::FieldBinder& b) {
 void LevelStep::Init(int level) {
     for (auto* r : {&sprPassed, &sprDoing, &sprLocked, &sprReward})
         if (engine::GameObject* go = r->get()) go->SetActive(false);
-    if (engine::GameObject* l = lblLevel.get()) RunBridge::SetText(*l, std::to_string(level));
+    if (engine::GameObject* l = lblLevel.get())
+        if (auto* text = l->GetComponent<engine::Text>()) text->SetText(std::to_string(level));
     engine::Ref<engine::GameObject>* shown = nullptr;
     if (level % 5 == 0) {
         shown = &sprReward;
     } else {
-        const int current = RunHooks::Get().GetLevel();
+        const int current = PlayerMan::Instance()->GetLevel();
         shown = level < current ? &sprPassed : (level == current ? &sprDoing : &sprLocked);
     }
     if (engine::GameObject* go = shown->get()) go->SetActive(true);

@@ -3,9 +3,10 @@
 #include "engine/core/Contact.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "platform/AudioPlayer.h"
+#include "player/PlayerMan.h"
 #include "run/MultiReward.h"
-#include "run/RunBridge.h"
-#include "run/RunHooks.h"
 #include "run/ScrivelGameView.h"
 
 namespace scrivel {
@@ -14,31 +15,31 @@ void Pencil::OnContactBegin(const engine::Contact& c) {
     ScrivelGameView* view = ScrivelGameView::instance;
     engine::GameObject* other = c.other.get();
     if (!view || !other) return;
-    RunHooks& h = RunHooks::Get();
+    AudioPlayer* audio = AudioPlayer::Instance();
     if (other->CompareTag("PencilS")) {
-        const auto b = RunBridge::RendererBounds(*other);
+        const auto b = engine::MeshRenderer::HierarchyBounds(*other);
         view->AddPencilBodyHeight(b ? b->size.x : 0.0f);
         other->world().Destroy(other);
-        h.PlayEffect("DashUp02");
-        h.Vibrate("light");
+        audio->PlayEffectByKey("DashUp02");
+        audio->Vibrate("light");
     } else if (other->CompareTag("Success")) {
         if (view->gameStep == GameStep::Start) view->OnGetFinalReward();
-        h.VibrateLong();
+        audio->VibrateLong();
     } else if (other->CompareTag("Danger")) {
-        h.PlayEffect("DashDown");
-        h.Vibrate("light");
+        audio->PlayEffectByKey("DashDown");
+        audio->Vibrate("light");
     } else if (other->CompareTag("Obstacle")) {
         view->SwitchLose();
-        h.VibrateLong();
+        audio->VibrateLong();
     } else if (other->CompareTag("Gold")) {
         view->OnCollectGold(*other);
-        h.Vibrate("light");
+        audio->Vibrate("light");
     } else if (other->CompareTag("Multi")) {
         if (auto* m = other->GetComponent<MultiReward>()) {
             view->rewardMulti = m->multiIndex;
-            h.PlayEffect("DashUp02", 1.0f + 0.1f * static_cast<float>(m->multiIndex));
+            audio->PlayEffectByKey("DashUp02", false, 1.0f + 0.1f * static_cast<float>(m->multiIndex));
         }
-        h.Vibrate("light");
+        audio->Vibrate("light");
     } else if (other->CompareTag("Wall")) {
         view->triggerRoadCount += 1;
     }
@@ -58,7 +59,7 @@ void Pencil::OnContactEnd(const engine::Contact& c) {
     if (!view || !other) return;
     if (other->CompareTag("Multi")) {
         if (auto* m = other->GetComponent<MultiReward>())
-            if (m->multiIndex == RunHooks::Get().GetUpgradeCount(RunHooks::kRewardCount) + 10)
+            if (m->multiIndex == PlayerMan::Instance()->GetUpgradeCount(UpgradeType::RewardCount) + 10)
                 view->ShowSuccessView();
     } else if (other->CompareTag("Wall")) {
         if (view->triggerRoadCount > 0) view->triggerRoadCount -= 1;

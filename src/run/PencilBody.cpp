@@ -2,7 +2,7 @@
 
 #include "engine/core/Contact.h"
 #include "engine/core/GameObject.h"
-#include "run/RunHooks.h"
+#include "platform/AudioPlayer.h"
 #include "run/ScrivelGameView.h"
 
 namespace scrivel {
@@ -14,8 +14,8 @@ void PencilBody::OnContactBegin(const engine::Contact& c) {
     if (!other->CompareTag("Frame") && !other->CompareTag("Wheel")) return;
     if (c.points.empty()) return;
     view->SlicePencilBody(c.points.front());
-    RunHooks::Get().PlayEffect("InkPot");
-    RunHooks::Get().Vibrate("light");
+    AudioPlayer::Instance()->PlayEffectByKey("InkPot");
+    AudioPlayer::Instance()->Vibrate("light");
 }
 
 }  // namespace scrivel

@@ -1,10 +1,12 @@
 #include "run/PencilCut.h"
 
+#include "app/AppConstant.h"
 #include "app/TTEventDispatcher.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "run/RunBridge.h"
-#include "run/RunHooks.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderResources.h"
+#include "player/PlayerMan.h"
 
 namespace scrivel {
 
@@ -19,12 +21,14 @@ void PencilCut::OnDestroy() {
 }
 
 void PencilCut::OnUpdateSkin(const TTEvent&) {
-    RunHooks& h = RunHooks::Get();
-    const std::string path =
-        h.GamePrefix() + "3DModels/SkinMaterials/Skin " + std::to_string(h.GetCurrentSkinId());
+    const std::string path = AppConstant::GamePrefix + "3DModels/SkinMaterials/Skin " +
+                             std::to_string(PlayerMan::Instance()->GetCurrentSkinId());
+    const auto material = engine::RenderResources::LoadMaterial(path);
+    if (!material) return;
     // The renderer is on the piece or on its first drawn child.
-    RunBridge::SetMaterial(gameObject(), 0, path);
-    for (engine::Transform* c : transform().children()) RunBridge::SetMaterial(c->gameObject(), 0, path);
+    if (auto* r = gameObject().GetComponent<engine::MeshRenderer>()) r->SetMaterial(0, material);
+    for (engine::Transform* c : transform().children())
+        if (auto* r = c->gameObject().GetComponent<engine::MeshRenderer>()) r->SetMaterial(0, material);
 }
 
 }  // namespace scrivel

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace scrivel {
 
@@ -15,7 +16,7 @@ void PencilMoveLeftRight::BindFields(engine::FieldBinder& b) {
 }
 
 void PencilMoveLeftRight::Start() {
-    if (auto b = RunBridge::RendererBounds(gameObject())) bounds = *b;
+    if (auto b = engine::MeshRenderer::HierarchyBounds(gameObject())) bounds = *b;
 }
 
 void PencilMoveLeftRight::Update() {

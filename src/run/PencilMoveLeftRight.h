@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "run/RunBridge.h"
+#include "engine/render/Bounds.h"
 
 namespace scrivel {
 
@@ -9,7 +9,7 @@ class PencilMoveLeftRight : public engine::Component {
 public:
     float xLimit = 1.0f;
     float moveSpeed = 2.0f;
-    RunBounds bounds;
+    engine::Bounds bounds;
 
     void BindFields(engine::FieldBinder& b) override;
     void Start() override;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "run/ScrivelGameView.h"
 
 namespace scrivel {
@@ -18,7 +19,7 @@ void PencilMoveUpDown::BindFields(engine::FieldBinder& b) {
 }
 
 void PencilMoveUpDown::Start() {
-    if (auto b = RunBridge::RendererBounds(gameObject())) bounds = *b;
+    if (auto b = engine::MeshRenderer::HierarchyBounds(gameObject())) bounds = *b;
 }
 
 void PencilMoveUpDown::Update() {

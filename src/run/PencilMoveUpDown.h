@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "run/RunBridge.h"
+#include "engine/render/Bounds.h"
 
 namespace scrivel {
 
@@ -8,7 +8,7 @@ namespace scrivel {
 // near and stops after that many rises.
 class PencilMoveUpDown : public engine::Component {
 public:
-    RunBounds bounds;
+    engine::Bounds bounds;
     float moveSpeed = 0.5f;
     int loopCount = -1;
     int currentLoopCount = 0;

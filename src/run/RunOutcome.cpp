@@ -3,57 +3,82 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/AppConstant.h"
+#include "config/ConfigMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "platform/AnalyseManager.h"
+#include "platform/NotificationManager.h"
+#include "platform/RateManager.h"
+#include "player/PlayerMan.h"
 
 namespace scrivel {
+namespace {
 
-RunLevelConfig RunOutcome::GetLevelConfig() {
-    RunHooks& h = RunHooks::Get();
-    return h.GetLevelConfig(h.GetLevel());
+// Until PopupMan lands: PopupMan::AddResultCount() counts every won and lost level here.
+void CountResult() {}
+
+// Until NoticeComponent lands: the one-button notice is logged and its button pressed at once.
+void ShowNotice(const std::string& text, const std::function<void()>& onYes) {
+    engine::Log::Info("notice: " + text);
+    if (onYes) onYes();
+}
+
+}  // namespace
+
+LevelConfig RunOutcome::GetLevelConfig() {
+    return ConfigMan::Instance()->GetLevelConfig(PlayerMan::Instance()->GetLevel());
 }
 
 void RunOutcome::OnGameEnd(float progress) {
-    RunHooks& h = RunHooks::Get();
-    const std::string level = std::to_string(h.GetLevel());
+    const std::string level = std::to_string(PlayerMan::Instance()->GetLevel());
     if (!std::isfinite(progress)) progress = 0.0f;
     const int percent = static_cast<int>(std::clamp(progress, 0.0f, 1.0f) * 100.0f);
-    h.TrackEvent("LevelFail", {{"level", level}, {"level-" + level, std::to_string(percent)}});
-    h.AddResultCount();
+    AnalyseManager::Instance()->TrackEvent("LevelFail",
+                                           {{"level", level}, {"level-" + level, std::to_string(percent)}});
+    CountResult();
 }
 
 void RunOutcome::OnGameWin() {
-    RunHooks& h = RunHooks::Get();
-    h.AddResultCount();
-    const int level = h.GetLevel();
-    h.TrackEvent("LevelPass", {{"level", std::to_string(level)}});
+    PlayerMan* pm = PlayerMan::Instance();
+    CountResult();
+    const int level = pm->GetLevel();
+    AnalyseManager::Instance()->TrackEvent("LevelPass", {{"level", std::to_string(level)}});
     successCount += 1;
-    if (level <= h.GetMaxLevel()) h.SetLevel(level + 1);
+    if (level <= ConfigMan::Instance()->GetMaxLevel()) pm->SetLevel(level + 1);
 }
 
 void RunOutcome::CheckAndEnterGameScene() {
-    RunHooks& h = RunHooks::Get();
-    const std::string scene = h.ScenePrefix() + "GameScene";
-    if (h.GetMaxLevel() >= h.GetLevel()) {
+    const std::string scene = AppConstant::ScenePrefix + "GameScene";
+    if (ConfigMan::Instance()->GetMaxLevel() >= PlayerMan::Instance()->GetLevel()) {
         engine::Engine::Get().scenes().LoadScene(scene);
         return;
     }
-    h.ShowNotice(h.Term("all_completed"), [scene] { engine::Engine::Get().scenes().LoadScene(scene); });
+    ShowNotice(engine::Engine::Get().localization().GetTerm("all_completed"),
+               [scene] { engine::Engine::Get().scenes().LoadScene(scene); });
 }
 
 void RunOutcome::SkipLevel() {
-    RunHooks& h = RunHooks::Get();
-    h.SetLevel(h.GetLevel() + 1);
+    PlayerMan* pm = PlayerMan::Instance();
+    pm->SetLevel(pm->GetLevel() + 1);
     CheckAndEnterGameScene();
 }
 
 bool RunOutcome::ShowRate() {
-    if (successCount > 0 && successCount % 4 == 1) return RunHooks::Get().LaunchAppReview();
+    if (successCount > 0 && successCount % 4 == 1) return RateManager::Instance()->LaunchAppReview();
     return false;
 }
 
 void RunOutcome::ShowNotification() {
-    if (successCount == 2) RunHooks::Get().RegisterNotification();
+    if (successCount == 2) NotificationManager::Instance()->RegisterNotification();
+}
+
+void RunOutcome::ShowResult(bool win, int levelId, int gold, float multi, std::function<void(bool)>) {
+    if (win && gold > 0) PlayerMan::Instance()->AddDiamonds(static_cast<int>(gold * multi), "level_win");
+    engine::Log::Info(std::string("result: ") + (win ? "win" : "lose") + " level " + std::to_string(levelId) +
+                      ", diamonds " + std::to_string(gold) + ", multiplier " +
+                      std::to_string(static_cast<int>(multi)) + "; next run");
+    CheckAndEnterGameScene();
 }
 
 }  // namespace scrivel

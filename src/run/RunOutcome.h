@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
+
 #include "app/SceneSingleton.h"
-#include "run/RunHooks.h"
+#include "config/LevelConfig.h"
 
 namespace scrivel {
 
@@ -12,7 +14,7 @@ public:
     int successCount = 0;
 
     // The table row of the player's level; a level beyond the last row gets the last row.
-    RunLevelConfig GetLevelConfig();
+    LevelConfig GetLevelConfig();
     // A run was lost at `progress` (0 … 1) of the track.
     void OnGameEnd(float progress);
     void OnGameWin();
@@ -20,6 +22,10 @@ public:
     void SkipLevel();
     bool ShowRate();
     void ShowNotification();
+
+    // Until ScrivelResultComponent lands: a won run's diamonds are credited (run diamonds × the
+    // finish multiplier, as the dialog's plain claim does), then the next run starts.
+    void ShowResult(bool win, int levelId, int gold, float multi, std::function<void(bool)> onRevive);
 };
 
 }  // namespace scrivel

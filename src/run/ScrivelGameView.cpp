@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/AppConstant.h"
 #include "app/TTEventDispatcher.h"
+#include "config/ConfigMan.h"
+#include "config/GameMan.h"
+#include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/GameObject.h"
@@ -13,14 +17,27 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderResources.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/AdsManager.h"
+#include "platform/AudioPlayer.h"
+#include "player/PlayerMan.h"
 #include "run/AutoPlayer.h"
 #include "run/LevelStep.h"
-#include "run/RunBridge.h"
 #include "run/RunDifficulty.h"
 #include "run/RunOutcome.h"
 #include "run/ScrivelCameraFlow.h"
 #include "run/ScrivelLevelComponent.h"
 #include "run/Success.h"
+#include "ui/DialogManager.h"
 
 namespace scrivel {
 
@@ -31,6 +48,25 @@ constexpr float kLeftRightMoveOffset = 5.0f;  // pixels of sideways drag that st
 constexpr float kSteerGain = 0.01f;           // world units per pixel
 constexpr float kFallY = -0.2f;
 constexpr float kSliceInterval = 0.5f;
+
+void SetText(const engine::Ref<engine::GameObject>& r, const std::string& text) {
+    if (engine::GameObject* go = r.get())
+        if (auto* t = go->GetComponent<engine::Text>()) t->SetText(text);
+}
+
+void PlayButton() {
+    AudioPlayer::Instance()->PlayEffectByKey("button");
+}
+
+// Until UpgradeItem lands: the upgrade widgets keep their look from the scene.
+void InitUpgradeItem(engine::GameObject& /*widget*/, UpgradeType /*type*/) {}
+
+// Until SettingComponent, ScrivelStoreComponent and ScrivelDebugComponent land: the dialog the
+// button opens is named in the log.
+void OpenDialog(const std::string& name) {
+    engine::Log::Info("dialog: " + name);
+}
+
 }  // namespace
 
 void ScrivelGameView::BindFields(engine::FieldBinder& b) {
@@ -68,15 +104,11 @@ void ScrivelGameView::BindFields(engine::FieldBinder& b) {
 }
 
 std::string ScrivelGameView::Prefix() const {
-    return RunHooks::Get().GamePrefix();
+    return AppConstant::GamePrefix;
 }
 
 void ScrivelGameView::SetShown(const engine::Ref<engine::GameObject>& r, bool shown) {
     if (engine::GameObject* go = r.get()) go->SetActive(shown);
-}
-
-void ScrivelGameView::Awake() {
-    RunBridge::EnsurePhysics();
 }
 
 void ScrivelGameView::Start() {
@@ -85,15 +117,15 @@ void ScrivelGameView::Start() {
     config = RunOutcome::Instance()->GetLevelConfig();
     instance = this;
     Init();
-    RunHooks::Get().ShowBannerAd("bottom");
+    AdsManager::Instance()->ShowBannerAd("bottom");
     AutoPlayer::StartIfAsked();
 }
 
 void ScrivelGameView::OnDestroy() {
     if (instance == this) instance = nullptr;
     if (TTEventDispatcher::Exists()) TTEventDispatcher::Instance()->RemoveAllEventListenersWithTarget(this);
-    RunHooks::Get().ClearAllAudio();
-    RunHooks::Get().CloseAllDialogs();
+    if (AudioPlayer::Exists()) AudioPlayer::Instance()->ClearAll();
+    if (DialogManager::Exists()) DialogManager::Instance()->CloseAll();
     if (engine::Engine::Exists()) engine::Engine::Get().resources().UnloadUnused();
 }
 
@@ -101,7 +133,7 @@ void ScrivelGameView::Init() {
     CreatePlayer();
     InitGrids();
     InitView();
-    RunHooks::Get().ReloadABTest();
+    ConfigMan::Instance()->ReloadABTest();
     gameStep = GameStep::TapToStart;
     initialized_ = true;
 }
@@ -109,7 +141,7 @@ void ScrivelGameView::Init() {
 void ScrivelGameView::CreatePlayer() {
     pencilBodyHeight = 0.0f;
     if (engine::GameObject* body = pencilBody.get())
-        if (auto b = RunBridge::RendererBounds(*body)) pencilBodyHeight = b->size.y;
+        if (auto b = engine::MeshRenderer::HierarchyBounds(*body)) pencilBodyHeight = b->size.y;
     if (!(pencilBodyHeight > 1e-4f)) {
         engine::Log::Warning("ScrivelGameView: the pencil body has no height; taking 1");
         pencilBodyHeight = 1.0f;
@@ -118,15 +150,15 @@ void ScrivelGameView::CreatePlayer() {
 }
 
 void ScrivelGameView::InitGrids() {
-    const std::string path = RunHooks::Get().LevelTemplate(config.id);
-    engine::GameObject* level = path.empty() ? nullptr : engine::Prefab::Instantiate(path);
+    const std::string path = Prefix() + "Prefabs/Levels/Level " + std::to_string(config.id);
+    engine::GameObject* level = engine::Prefab::Instantiate(path);
     if (level) {
         level->transform().SetPosition(glm::vec3(0.0f));
         level->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (engine::GameObject* nd = ndLevel.get()) level->transform().SetParent(&nd->transform(), true);
         level->transform().SetLocalScale(glm::vec3(1.0f));
         levelComp = level->GetComponent<ScrivelLevelComponent>();
-    } else if (!path.empty()) {
+    } else {
         engine::Log::Error("ScrivelGameView: level " + std::to_string(config.id) + " could not be built");
     }
     engine::GameObject* success = gameObject().world().FindWithTag("Success");
@@ -141,9 +173,9 @@ void ScrivelGameView::InitGrids() {
 
 void ScrivelGameView::InitView() {
     UpdateLevelProgress();
-    const int level = RunHooks::Get().GetLevel();
-    if (startLevelText) RunBridge::SetText(*startLevelText, std::to_string(level));
-    if (endLevelText) RunBridge::SetText(*endLevelText, std::to_string(level + 1));
+    const int level = PlayerMan::Instance()->GetLevel();
+    SetText(startLevelText, std::to_string(level));
+    SetText(endLevelText, std::to_string(level + 1));
     SetShown(fps, false);
     SetShown(successEffect, false);
     if (camera && successEffect)
@@ -152,19 +184,21 @@ void ScrivelGameView::InitView() {
     for (std::size_t i = 0; i < ndLevelSteps.size(); ++i)
         if (engine::GameObject* w = ndLevelSteps[i].get())
             if (auto* ls = w->GetComponent<LevelStep>()) ls->Init(first + static_cast<int>(i) + 1);
-    const int upgradeTypes[3] = {RunHooks::kPencilAdd, RunHooks::kPencilConsume, RunHooks::kRewardCount};
+    const UpgradeType upgradeTypes[3] = {UpgradeType::PencilAdd, UpgradeType::PencilConsume,
+                                         UpgradeType::RewardCount};
     for (std::size_t i = 0; i < 3 && i < ndUpgradeList.size(); ++i)
-        if (engine::GameObject* w = ndUpgradeList[i].get())
-            RunHooks::Get().InitUpgradeItem(*w, upgradeTypes[i]);
+        if (engine::GameObject* w = ndUpgradeList[i].get()) InitUpgradeItem(*w, upgradeTypes[i]);
     SetShown(ndLevelProgress, false);
     SetShown(ndLevelStep, true);
-    SetShown(ndUpgrade, config.id > 5 && !RunHooks::Get().NoneUpgradeGroup());
-    const bool union_ = RunHooks::Get().IsUnion();
+    SetShown(ndUpgrade, config.id > 5 && !GameMan::Instance()->NoneUpgradeGroup());
+    // This title is never the union build (the title catalogue's IsUnion answers false): the settings
+    // button shows, the home button does not.
+    const bool union_ = false;
     SetShown(ndHome, union_);
     SetShown(ndSetting, !union_);
     SetShown(ndCurDiamond, false);
     SetShown(ndTotalDiamond, true);
-    if (lblCurDiamond) RunBridge::SetText(*lblCurDiamond, std::to_string(goldCount));
+    SetText(lblCurDiamond, std::to_string(goldCount));
     // Wiping the store is a developer's tool, never shown to players.
     SetShown(ndClear, engine::Engine::Get().settings().GetBool("debug", false));
 }
@@ -187,23 +221,24 @@ void ScrivelGameView::InitData() {
     if (ScrivelLevelComponent* lc = levelComp.get())
         if (engine::GameObject* s = lc->success.get())
             if (auto* succ = s->GetComponent<Success>()) succ->Init();
-    RunHooks& h = RunHooks::Get();
-    if (h.NoneUpgradeGroup()) return;
-    const bool newGroup = h.IsNewGroup();
+    if (GameMan::Instance()->NoneUpgradeGroup()) return;
+    const bool newGroup = GameMan::Instance()->IsNewGroup();
+    PlayerMan* pm = PlayerMan::Instance();
+    ConfigMan* cm = ConfigMan::Instance();
     const std::string id = std::to_string(config.id);
 
-    const int c3 = h.GetUpgradeCount(RunHooks::kPencilConsume);
+    const int c3 = pm->GetUpgradeCount(UpgradeType::PencilConsume);
     const float a = RunDifficulty::WearLevelTerm(config.id, newGroup);
-    const float up3 = h.GetUpgrade(RunHooks::kPencilConsume, c3);
+    const float up3 = cm->GetUpgrade(UpgradeType::PencilConsume, c3);
     PencilNormalRemoveSpeed = RunDifficulty::WearUnclamped(PencilNormalRemoveSpeed, a, up3);
     engine::Log::Info("level:" + id + ",pencil consume upgraded count:" + std::to_string(c3) +
                       ", pencil upgraded delta:" + RunDifficulty::Num(up3) + ", level delta:" +
                       RunDifficulty::Num(a) + ",result:" + RunDifficulty::Num(PencilNormalRemoveSpeed));
     PencilNormalRemoveSpeed = std::clamp(PencilNormalRemoveSpeed, 0.04f, 0.15f);
 
-    const int c2 = h.GetUpgradeCount(RunHooks::kPencilAdd);
+    const int c2 = pm->GetUpgradeCount(UpgradeType::PencilAdd);
     const float b = RunDifficulty::GrowthLevelTerm(config.id, newGroup);
-    const float up2 = h.GetUpgrade(RunHooks::kPencilAdd, c2);
+    const float up2 = cm->GetUpgrade(UpgradeType::PencilAdd, c2);
     AddPencilScale = RunDifficulty::GrowthUnclamped(AddPencilScale, b, up2);
     engine::Log::Info("level:" + id + ",pencil add upgraded count:" + std::to_string(c2) +
                       ", pencil upgraded delta:" + RunDifficulty::Num(up2) + ", level delta:" +
@@ -216,15 +251,16 @@ float ScrivelGameView::GetLevelProgress() const {
 }
 
 void ScrivelGameView::UpdateLevelProgress() {
-    if (levelProgress) RunBridge::SetFill(*levelProgress, GetLevelProgress());
+    if (engine::GameObject* go = levelProgress.get())
+        if (auto* fill = go->GetComponent<engine::Image>()) fill->SetFillAmount(GetLevelProgress());
 }
 
 void ScrivelGameView::RefreshDiamonds() {
-    if (lblCurDiamond) RunBridge::SetText(*lblCurDiamond, std::to_string(goldCount));
+    SetText(lblCurDiamond, std::to_string(goldCount));
 }
 
 bool ScrivelGameView::HasTopUI() const {
-    return RunHooks::Get().HasDialog();
+    return DialogManager::Instance()->HasDialog();
 }
 
 void ScrivelGameView::PauseGame() {
@@ -301,7 +337,7 @@ void ScrivelGameView::SlicePencilBody(const glm::vec3& p) {
     engine::GameObject* body = pencilBody.get();
     if (!body) return;
     lastSliceTime = elpasedTime;
-    const auto bounds = RunBridge::RendererBounds(*body);
+    const auto bounds = engine::MeshRenderer::HierarchyBounds(*body);
     const float H = bounds ? bounds->size.y : 0.0f;
     if (!(H > 1e-6f)) return;
     const float base = body->transform().position().y;
@@ -316,19 +352,21 @@ void ScrivelGameView::SlicePencilBody(const glm::vec3& p) {
     if (!cut) return;
     cut->transform().SetPosition(p);
     cut->transform().SetLocalScale(glm::vec3(1.0f, s.y - n, 1.0f));
-    RunBridge::SetVelocity(*cut, glm::vec3(0.0f, 0.0f, -3.0f));
+    if (auto* rb = cut->GetComponent<engine::Rigidbody>()) rb->SetVelocity(glm::vec3(0.0f, 0.0f, -3.0f));
 }
 
 void ScrivelGameView::OnCollectGold(engine::GameObject& gold) {
     goldCount += 1;
-    RunHooks::Get().PlayEffect("pick_diamonds", 1.0f);
-    RunHooks::Get().VibrateShort();
+    AudioPlayer::Instance()->PlayEffectByKey("pick_diamonds");
+    AudioPlayer::Instance()->VibrateShort();
     engine::GameObject* icon = nullptr;
     if (engine::GameObject* cv = canvas.get()) {
         icon = engine::Prefab::Instantiate(Prefix() + "Prefabs/GoldAnim", &cv->transform());
     }
     if (icon && ndCurDiamond) {
-        const glm::vec3 screen = RunBridge::WorldToScreen(camera.get(), gold.transform().position());
+        engine::Camera* cam = camera ? camera->GetComponent<engine::Camera>() : nullptr;
+        const glm::vec3 screen = cam ? cam->WorldToScreenPoint(gold.transform().position())
+                                     : glm::vec3(engine::UiSystem::CanvasSize() * 0.5f, 0.0f);
         icon->transform().SetPosition(glm::vec3(screen.x, screen.y, 0.0f));
         icon->transform().SetLocalScale(glm::vec3(0.8f));
         auto move = engine::Tweens::Move(icon->transform(), ndCurDiamond->transform().position(), 0.5f);
@@ -348,14 +386,23 @@ void ScrivelGameView::OnCollectGold(engine::GameObject& gold) {
 }
 
 void ScrivelGameView::OnUpdateSkin(const TTEvent&) {
-    const int id = RunHooks::Get().GetCurrentSkinId();
+    const int id = PlayerMan::Instance()->GetCurrentSkinId();
     const std::string path = Prefix() + "3DModels/SkinMaterials/Skin " + std::to_string(id);
-    if (engine::GameObject* body = pencilBody.get()) RunBridge::SetMaterial(*body, 0, path);
-    if (engine::GameObject* head = pencilHead.get()) RunBridge::SetMaterial(*head, 1, path);
+    const auto material = engine::RenderResources::LoadMaterial(path);
+    if (!material) return;
+    auto dress = [&](const engine::Ref<engine::GameObject>& part, int slot) {
+        if (engine::GameObject* go = part.get())
+            if (auto* r = go->GetComponent<engine::MeshRenderer>()) r->SetMaterial(slot, material);
+    };
+    dress(pencilBody, 0);
+    dress(pencilHead, 1);
     if (engine::GameObject* trail = playerTrail.get()) {
         const bool wasActive = trail->activeSelf();
         trail->SetActive(false);
-        RunBridge::DressTrail(*trail, path, RunBridge::MaterialColor(path).value_or(glm::vec4(1.0f)));
+        if (auto* t = trail->GetComponent<engine::TrailRenderer>()) {
+            t->SetMaterials({material});
+            for (auto& key : t->colorGradient.colorKeys) key.color = glm::vec3(material->color);
+        }
         trail->SetActive(wasActive);
     }
 }
@@ -363,22 +410,22 @@ void ScrivelGameView::OnUpdateSkin(const TTEvent&) {
 // ---- steering ----
 
 void ScrivelGameView::StartTouch() {
-    const std::vector<RunTouch> touches = RunBridge::Touches();
-    if (touches.empty()) return;
-    for (const RunTouch& t : touches) {
+    const int n = engine::Input::touchCount();
+    for (int i = 0; i < n; ++i) {
+        const engine::Touch t = engine::Input::GetTouch(i);
         const glm::vec3 p(t.position, 0.0f);
         switch (t.phase) {
-            case RunTouchPhase::Began:
+            case engine::TouchPhase::Began:
                 hasTouch = OnTouchBegan(p, t.fingerId);
                 break;
-            case RunTouchPhase::Moved:
+            case engine::TouchPhase::Moved:
                 if (hasTouch) OnTouchMoved(p, t.fingerId);
                 break;
-            case RunTouchPhase::Ended:
-            case RunTouchPhase::Canceled:
+            case engine::TouchPhase::Ended:
+            case engine::TouchPhase::Canceled:
                 if (hasTouch) OnTouchEnd(p, t.fingerId);
                 break;
-            case RunTouchPhase::Stationary:
+            case engine::TouchPhase::Stationary:
                 break;
         }
     }
@@ -436,8 +483,8 @@ void ScrivelGameView::StartCameraFlow() {
 
 void ScrivelGameView::SwitchLose() {
     if (gameStep != GameStep::Start) return;
-    RunHooks::Get().PlayEffect("die");
-    RunHooks::Get().VibrateShort();
+    AudioPlayer::Instance()->PlayEffectByKey("die");
+    AudioPlayer::Instance()->VibrateShort();
     StopCameraFlow();
     gameStep = GameStep::End;
     ++loseCount_;
@@ -453,8 +500,8 @@ void ScrivelGameView::ShowFailView() {
 engine::Routine ScrivelGameView::DelayShowFail() {
     gameStep = GameStep::End;
     co_await engine::WaitSeconds{0.6f};
-    RunHooks::Get().ShowBannerAd("bottom");
-    RunHooks::Get().ShowResult(false, config.id, 0, 0.0f, [](bool /*revived*/) {});
+    AdsManager::Instance()->ShowBannerAd("bottom");
+    RunOutcome::Instance()->ShowResult(false, config.id, 0, 0.0f, [](bool /*revived*/) {});
 }
 
 void ScrivelGameView::CheckGameOver() {
@@ -499,10 +546,10 @@ void ScrivelGameView::ShowSuccessView() {
         const glm::vec3 p = fx->transform().position();
         const float camZ = camera ? camera->transform().position().z : p.z;
         fx->transform().SetPosition(glm::vec3(p.x, p.y, camZ - effectCameraZOffset));
-        RunBridge::ShowEffect(*fx, true);
+        fx->SetActive(true);
     }
-    RunHooks::Get().PlayEffect("level_win");
-    RunHooks::Get().VibrateShort();
+    AudioPlayer::Instance()->PlayEffectByKey("level_win");
+    AudioPlayer::Instance()->VibrateShort();
     RunOutcome::Instance()->OnGameWin();
     StartRoutine(DelayShowAds());
 }
@@ -510,7 +557,7 @@ void ScrivelGameView::ShowSuccessView() {
 engine::Routine ScrivelGameView::DelayShowAds() {
     co_await engine::WaitSeconds{0.6f};
     engine::Ref<ScrivelGameView> self(this);
-    const bool shown = RunHooks::Get().ShowInterstitial(RunHooks::kAdsPass, [self] {
+    const bool shown = AdsManager::Instance()->ShowInterstitial(AdsPlace::Pass, [self] {
         if (ScrivelGameView* v = self.get()) v->StartRoutine(v->DelayShowWin());
     });
     if (!shown) StartRoutine(DelayShowWin());
@@ -518,55 +565,54 @@ engine::Routine ScrivelGameView::DelayShowAds() {
 
 engine::Routine ScrivelGameView::DelayShowWin() {
     co_await engine::WaitSeconds{0.5f};
-    RunHooks::Get().ShowBannerAd("bottom");
-    RunHooks::Get().ShowResult(true, config.id, goldCount, static_cast<float>(rewardMulti), nullptr);
+    AdsManager::Instance()->ShowBannerAd("bottom");
+    RunOutcome::Instance()->ShowResult(true, config.id, goldCount, static_cast<float>(rewardMulti), nullptr);
 }
 
 // ---- buttons ----
 
 void ScrivelGameView::OnSettingClicked() {
-    RunHooks::Get().PlayEffect("button", 1.0f);
-    RunHooks::Get().OpenSettings();
+    PlayButton();
+    OpenDialog("settings");
 }
 
 void ScrivelGameView::OnClearClicked() {
-    RunHooks::Get().PlayEffect("button", 1.0f);
+    PlayButton();
     if (!engine::Engine::Get().settings().GetBool("debug", false)) {
         engine::Log::Warning("clear: the store is only wiped with the debug setting on");
         return;
     }
-    RunHooks::Get().DeleteAllPrefs();
-    RunHooks::Get().OpenDebug();
+    engine::Engine::Get().prefs().DeleteAll();
+    OpenDialog("debug");
 }
 
 void ScrivelGameView::OnAudioClicked() {
-    RunHooks& h = RunHooks::Get();
-    h.PlayEffect("button", 1.0f);
-    h.SetEffectOn(!h.IsEffectOn());
+    AudioPlayer* audio = AudioPlayer::Instance();
+    PlayButton();
+    audio->SetEffectOn(!audio->IsEffectOn());
 }
 
 void ScrivelGameView::OnVibrateClicked() {
-    RunHooks& h = RunHooks::Get();
-    h.PlayEffect("button", 1.0f);
-    h.SetVibrateOn(!h.IsVibrateOn());
+    AudioPlayer* audio = AudioPlayer::Instance();
+    PlayButton();
+    audio->SetVibrateOn(!audio->IsVibrateOn());
 }
 
 void ScrivelGameView::OnSkinClicked() {
-    RunHooks& h = RunHooks::Get();
-    h.PlayEffect("button", 1.0f);
-    h.SetSkinGuided();
-    h.OpenSkinStore();
+    PlayButton();
+    PlayerMan::Instance()->SetSkinGuided();
+    OpenDialog("skin store");
 }
 
 void ScrivelGameView::OnPauseClicked() {
-    RunHooks::Get().PlayEffect("button", 1.0f);
+    PlayButton();
 }
 
 void ScrivelGameView::OnSkipClicked() {
     if (!stopped && gameStep != GameStep::End) stopped = true;
-    RunHooks::Get().PlayEffect("button", 1.0f);
+    PlayButton();
     engine::Ref<ScrivelGameView> self(this);
-    RunHooks::Get().CheckAndShowRewardVideo("skip", [self](bool rewarded) {
+    StoreMan::Instance()->CheckAndShowRewardVideo("skip", [self](bool rewarded) {
         if (rewarded) {
             RunOutcome::Instance()->SkipLevel();
         } else if (ScrivelGameView* v = self.get()) {

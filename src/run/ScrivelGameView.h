@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/TTEvent.h"
+#include "config/LevelConfig.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "run/GameStep.h"
-#include "run/RunHooks.h"
 
 namespace scrivel {
 
@@ -38,7 +38,7 @@ public:
 
     // Run state.
     GameStep gameStep = GameStep::TapToStart;
-    RunLevelConfig config;
+    LevelConfig config;
     bool stopped = false;
     float elpasedTime = 0.0f;
     float effectCameraZOffset = 0.0f;
@@ -54,7 +54,6 @@ public:
     bool hasTouch = false;
 
     void BindFields(engine::FieldBinder& b) override;
-    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -1,11 +1,12 @@
 #include "run/Success.h"
 
+#include "app/AppConstant.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
-#include "run/RunHooks.h"
+#include "player/PlayerMan.h"
 #include "run/Step.h"
 
 namespace scrivel {
@@ -16,10 +17,9 @@ void Success::BindFields(engine::FieldBinder& b) {
 
 void Success::Init() {
     if (built_ > 0) return;
-    RunHooks& h = RunHooks::Get();
-    const int n = h.GetUpgradeCount(RunHooks::kRewardCount) + 10;
+    const int n = PlayerMan::Instance()->GetUpgradeCount(UpgradeType::RewardCount) + 10;
     const float c = 20.0f / static_cast<float>(n);
-    const std::string path = h.GamePrefix() + "Prefabs/LevelItems/Step";
+    const std::string path = AppConstant::GamePrefix + "Prefabs/LevelItems/Step";
     for (int index = 1; index <= n; ++index) {
         engine::GameObject* go = engine::Prefab::Instantiate(path, &transform());
         if (!go) {

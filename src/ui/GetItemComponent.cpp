@@ -1,7 +1,6 @@
 #include "ui/GetItemComponent.h"
 
 #include "app/AppConstant.h"
-#include "app/AppsMan.h"
 #include "economy/StoreMan.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/ui/Image.h"
@@ -91,7 +90,8 @@ void GetItemComponent::OnWatchAdsClicked() {
         Close();
         return;
     }
-    if (AppsMan::Instance()->currentAppName != AppName::Scrivel) return;
+    // Videos belong to this title only (the selected title's name).
+    if (AppConstant::CurrentGameName != "Scrivel") return;
     engine::Ref<GetItemComponent> self(this);
     StoreMan::Instance()->CheckAndShowRewardVideo(rewardName, [self](bool result) {
         if (!result || !self) return;

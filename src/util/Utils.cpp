@@ -18,6 +18,9 @@
 #include "engine/core/SystemInfo.h"
 #include "engine/core/World.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/RenderResources.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/ui/Image.h"
 #include "util/UnitHelper.h"
 
 namespace scrivel {
@@ -26,9 +29,8 @@ namespace {
 
 struct State {
     Utils::Backend backend;
-    // Atlases by full path. Held weakly so that unloading unused resources still frees them; a path
-    // whose atlas is missing is remembered so it is reported once and not looked up again.
-    std::map<std::string, std::weak_ptr<const void>> atlases;
+    // The engine's resources keep the atlases; a path whose atlas is missing is remembered so it is
+    // reported once and not looked up again.
     std::set<std::string> missingAtlases;
     std::set<std::string> missingSprites;
     std::mt19937 random{std::random_device{}()};
@@ -68,18 +70,6 @@ glm::vec2 DefaultScreenPixels() {
             static_cast<float>(settings.GetInt("window.height", 1280))};
 }
 
-std::string DefaultGamePrefix() {
-    return AppConstant::GamePrefix;
-}
-
-std::shared_ptr<const void> NoAtlas(const std::string&) {
-    return nullptr;
-}
-
-std::shared_ptr<const void> NoSprite(const std::shared_ptr<const void>&, const std::string&) {
-    return nullptr;
-}
-
 int DefaultRandomRange(int lo, int hi) {
     if (hi <= lo) return lo;
     std::uniform_int_distribution<int> pick(lo, hi - 1);
@@ -99,13 +89,9 @@ void Utils::SetBackend(Backend backend) {
     Fill(backend.nativeString, std::function<std::string(const std::string&)>(DefaultNativeString));
     Fill(backend.systemMemoryMb, std::function<int()>(DefaultSystemMemoryMb));
     Fill(backend.screenPixels, std::function<glm::vec2()>(DefaultScreenPixels));
-    Fill(backend.gamePrefix, std::function<std::string()>(DefaultGamePrefix));
-    Fill(backend.loadAtlas, decltype(backend.loadAtlas)(NoAtlas));
-    Fill(backend.findSprite, decltype(backend.findSprite)(NoSprite));
     Fill(backend.randomRange, std::function<int(int, int)>(DefaultRandomRange));
     State& s = S();
     s.backend = std::move(backend);
-    s.atlases.clear();
     s.missingAtlases.clear();
     s.missingSprites.clear();
 }
@@ -164,28 +150,37 @@ int64_t Utils::ConvertDateTimeToLong(LocalDateTime time) {
 
 Utils::Sprite Utils::GetSpriteFrame(const std::string& atlasName, const std::string& spriteFrameName,
                                     bool ignoreProject) {
-    const Backend& b = B();
     State& s = S();
-    const std::string path = ignoreProject ? atlasName : b.gamePrefix() + atlasName;
-    Sprite sprite{path, spriteFrameName, nullptr};
-    if (s.missingAtlases.count(path) != 0) return sprite;
-
-    std::shared_ptr<const void> atlas = s.atlases[path].lock();
+    const std::string path = ignoreProject ? atlasName : AppConstant::GamePrefix + atlasName;
+    if (!engine::Engine::Exists() || s.missingAtlases.count(path) != 0) return nullptr;
+    const std::shared_ptr<engine::SpriteAtlas> atlas = engine::RenderResources::LoadAtlas(path);
     if (!atlas) {
-        atlas = b.loadAtlas(path);
-        if (!atlas) {
-            s.atlases.erase(path);
-            s.missingAtlases.insert(path);
-            engine::Log::Error("Utils.GetSpriteFrame: no sprite atlas at " + path);
-            return sprite;
-        }
-        s.atlases[path] = atlas;
+        s.missingAtlases.insert(path);
+        engine::Log::Error("Utils.GetSpriteFrame: no sprite atlas at " + path);
+        return nullptr;
     }
-    sprite.frame = b.findSprite(atlas, spriteFrameName);
-    if (!sprite.frame && s.missingSprites.insert(path + "|" + spriteFrameName).second) {
-        engine::Log::Warning("Utils.GetSpriteFrame: atlas " + path + " has no sprite " + spriteFrameName);
+    if (!atlas->Has(spriteFrameName)) {
+        if (s.missingSprites.insert(path + "|" + spriteFrameName).second)
+            engine::Log::Warning("Utils.GetSpriteFrame: atlas " + path + " has no sprite " + spriteFrameName);
+        return nullptr;
     }
-    return sprite;
+    return atlas->Get(spriteFrameName);
+}
+
+void Utils::SetSpriteFrame(engine::Image* image, const std::string& atlasName, const std::string& imageName,
+                           bool ignoreProject) {
+    if (image == nullptr) {
+        engine::Log::Warning("Utils.SetSpriteFrame: no image for sprite " + atlasName + "/" + imageName);
+        return;
+    }
+    Sprite sprite = GetSpriteFrame(atlasName, imageName, ignoreProject);
+    image->atlas = ignoreProject ? atlasName : AppConstant::GamePrefix + atlasName;
+    image->spriteName = imageName;
+    image->SetSprite(std::move(sprite));
+}
+
+void Utils::UpdateSkin(engine::Image* image, int skinId) {
+    SetSpriteFrame(image, "SkinsUI", "skin_" + std::to_string(skinId));
 }
 
 // ---- Device ----

@@ -15,7 +15,12 @@
 #include "app/SceneSingleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Sprite.h"
 #include "util/GameClock.h"
+
+namespace engine {
+class Image;
+}
 
 namespace scrivel {
 
@@ -27,35 +32,21 @@ namespace scrivel {
 // 1970-01-01 00:00:00, with no time-zone conversion; "now" comes from GameClock so tests can move it.
 class Utils : public SceneSingleton<Utils> {
 public:
-    // A sprite found in an atlas. `frame` is the renderer's own handle (it keeps its atlas alive);
-    // an empty `frame` means no sprite.
-    struct Sprite {
-        std::string atlas;
-        std::string name;
-        std::shared_ptr<const void> frame;
-        explicit operator bool() const { return frame != nullptr; }
-    };
+    // A sprite of one of the engine's atlases; null means no sprite.
+    using Sprite = std::shared_ptr<const engine::Sprite>;
 
-    // Everything the helpers read from outside: the native SDK's device answers, the system memory, the
-    // screen, the title's resource prefix, the sprite atlases and the random generator. A member left
-    // empty falls back to the default: the native SDK through AndroidUtils (the desktop simulator answers
-    // from the settings "device.isPad", "device.isNotch", "device.version"), the settings
-    // "device.memoryMb" and "window.width" / "window.height", AppConstant.GamePrefix, no atlases,
-    // the engine's seeded generator. Without a running engine: not a pad, no
-    // notch, the machine's memory, 720 x 1280, a randomly seeded generator.
+    // What the helpers read from the device: the native SDK's answers, the system memory, the screen
+    // and the random generator. A member left empty falls back to the default: the native SDK through
+    // AndroidUtils (the desktop simulator answers from the settings "device.isPad", "device.isNotch",
+    // "device.version"), the settings "device.memoryMb" and "window.width" / "window.height", the
+    // engine's seeded generator. Without a running engine: not a pad, no notch, the machine's memory,
+    // 720 x 1280, a randomly seeded generator.
     struct Backend {
         // Static query of the native SDK returning an int / a string, e.g. nativeInt("isPad").
         std::function<int(const std::string& method)> nativeInt;
         std::function<std::string(const std::string& method)> nativeString;
         std::function<int()> systemMemoryMb;
         std::function<glm::vec2()> screenPixels;
-        std::function<std::string()> gamePrefix;
-        // Loads the atlas at a resource path; nullptr when there is none.
-        std::function<std::shared_ptr<const void>(const std::string& path)> loadAtlas;
-        // The sprite named `name` in a loaded atlas; nullptr when the atlas has no such sprite.
-        std::function<std::shared_ptr<const void>(const std::shared_ptr<const void>& atlas,
-                                                  const std::string& name)>
-            findSprite;
         // A uniform integer from `lo` (inclusive) to `hi` (exclusive).
         std::function<int(int lo, int hi)> randomRange;
     };
@@ -63,7 +54,7 @@ public:
     static void SetBackend(Backend backend);
     // What is in use now (defaults filled in); copy, change a member and set it back to wire one piece.
     static const Backend& CurrentBackend();
-    // Desktop defaults again, and the sprite caches emptied.
+    // Desktop defaults again, and the record of missing atlases and sprites emptied.
     static void ResetBackend();
 
     // ---- Time ----
@@ -84,28 +75,17 @@ public:
 
     // ---- Sprites ----
 
-    // The sprite `spriteFrameName` of the atlas at `atlasName`, under the title's resource prefix
-    // unless `ignoreProject`. An empty sprite when the atlas or the sprite is missing (logged once each).
+    // The sprite `spriteFrameName` of the engine's atlas at `atlasName`, under the title's resource
+    // prefix unless `ignoreProject`. Null when the atlas or the sprite is missing (logged once each).
     static Sprite GetSpriteFrame(const std::string& atlasName, const std::string& spriteFrameName,
                                  bool ignoreProject = false);
 
-    // Sets the sprite of a UI image; a missing sprite clears it. `Image` is any widget with a `sprite`
-    // member that takes a Utils::Sprite.
-    template <class Image>
-    static void SetSpriteFrame(Image* image, const std::string& atlasName, const std::string& imageName,
-                               bool ignoreProject = false) {
-        if (image == nullptr) {
-            engine::Log::Warning("Utils.SetSpriteFrame: no image for sprite " + atlasName + "/" + imageName);
-            return;
-        }
-        image->sprite = GetSpriteFrame(atlasName, imageName, ignoreProject);
-    }
+    // Sets the sprite of a UI image; a missing sprite clears it.
+    static void SetSpriteFrame(engine::Image* image, const std::string& atlasName,
+                               const std::string& imageName, bool ignoreProject = false);
 
     // Shows the picture of skin `skinId` ("SkinsUI", "skin_<id>").
-    template <class Image>
-    static void UpdateSkin(Image* image, int skinId) {
-        SetSpriteFrame(image, "SkinsUI", "skin_" + std::to_string(skinId));
-    }
+    static void UpdateSkin(engine::Image* image, int skinId);
 
     // ---- Device ----
 

@@ -32,13 +32,13 @@ TEST_F(ServerCfgFlow, AnswerBeforeSelectionGovernsThisGamesInterstitials) {
     server.Script("/cfg", {.body = R"({"shortInterval":20})"});
     engine::LogCapture log;
     Boot("/cfg");
-    EXPECT_EQ(adsInits, std::vector<int>{30});
+    EXPECT_EQ(AdInterval(), 30) << "the ads manager's timers start at the default";
     EXPECT_EQ(log.Count("RequestServerCfg"), 1);
     ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
     EXPECT_EQ(log.Count("Server Response:{\"shortInterval\":20}"), 1);
 
     AppsMan::Instance()->SelectApp(AppName::Scrivel);
-    EXPECT_EQ(adIntervals, std::vector<int>{20});
+    EXPECT_EQ(AdInterval(), 20);
     EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(AppName::Scrivel), 20);
     EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(kLongTitle), 50);
     EXPECT_EQ(server.RequestCount("/cfg"), 1);
@@ -51,10 +51,10 @@ TEST_F(ServerCfgFlow, AnswerAfterSelectionWaitsForTheNextSelection) {
     AppsMan::Instance()->SelectApp(AppName::Scrivel);
     ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
     // The ads manager keeps the interval it was given; the table has the new one.
-    EXPECT_EQ(adIntervals, std::vector<int>{30});
+    EXPECT_EQ(AdInterval(), 30);
     EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(AppName::Scrivel), 20);
     AppsMan::Instance()->SelectApp(AppName::Scrivel);
-    EXPECT_EQ(adIntervals, (std::vector<int>{30, 20}));
+    EXPECT_EQ(AdInterval(), 20);
 }
 
 // Every answer leaves exactly one "Server Response:" line; the intervals change only for a
@@ -96,7 +96,7 @@ TEST_F(ServerCfgFlow, AnswersAndFailures) {
         for (int i = 0; i < 30; ++i) eng->RunFrames(1, 1.0f / 60.0f);
         EXPECT_EQ(log.Count("Server Response:"), 1);
         AppsMan::Instance()->SelectApp(AppName::Scrivel);
-        EXPECT_EQ(adIntervals.back(), c.expectShort);
+        EXPECT_EQ(AdInterval(), c.expectShort);
         EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(AppName::Scrivel), c.expectShort);
         EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(kLongTitle), c.expectLong);
         EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(static_cast<AppName>(6)), c.expectLong);

@@ -4,7 +4,11 @@
 
 #include "AppTitlesFixture.h"
 #include "app/AppPlayerInfo.h"
+#include "app/BootServices.h"
+#include "economy/StoreMan.h"
 #include "engine/core/Log.h"
+#include "platform/AudioPlayer.h"
+#include "player/PlayerMan.h"
 
 namespace test {
 namespace {
@@ -58,15 +62,16 @@ TEST_F(AppTitlesTest, SelectionSetsPrefixesCountsAndTellsTheServices) {
     AppsMan& apps = *AppsMan::Instance();
     EXPECT_EQ(AppConstant::GamePrefix, "Inkwell/");
     apps.UpdateAdsInterval();
+    scrivel::AdsManager::Instance()->Init(99);  // the timers run, as after the boot
     apps.SelectApp(AppName::Scrivel);
     EXPECT_EQ(AppConstant::GamePrefix, "Scrivel/");
     EXPECT_EQ(AppConstant::ScenePrefix, "Scrivel_");
     EXPECT_EQ(AppConstant::CurrentGameName, "Scrivel");
     EXPECT_EQ(apps.GetCurrentName(), AppName::Scrivel);
     EXPECT_EQ(apps.GetCurrentAppPrefix(), "Scrivel");
-    EXPECT_EQ(adIntervals, std::vector<int>{30});
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0], (Event{"Common_EnterGame", {{"name", "Scrivel"}}}));
+    EXPECT_EQ(AdInterval(), 30);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0], (Event{"Common_EnterGame", {{"name", "Scrivel"}}}));
 
     apps.SelectApp(AppName::Scrivel);
     EXPECT_EQ(apps.GetPlayedCount(AppName::Scrivel), 2);
@@ -74,18 +79,18 @@ TEST_F(AppTitlesTest, SelectionSetsPrefixesCountsAndTellsTheServices) {
     EXPECT_EQ(AppPlayerMan::Instance()->player.playCount.at(AppName::Scrivel), 2);
 
     apps.FlushTrackLog();
-    EXPECT_EQ(events.back(), (Event{"Common_PlayCount", {{"count", "2"}}}));
+    EXPECT_EQ(Events().back(), (Event{"Common_PlayCount", {{"count", "2"}}}));
     EXPECT_EQ(apps.currentPlayCount, 0);
-    const std::size_t sent = events.size();
+    const std::size_t sent = Events().size();
     apps.FlushTrackLog();
-    EXPECT_EQ(events.size(), sent);
+    EXPECT_EQ(Events().size(), sent);
 
     // Leaving every title.
     apps.SelectApp(AppName::None);
     EXPECT_EQ(AppConstant::GamePrefix, "");
     EXPECT_EQ(AppConstant::ScenePrefix, "");
     EXPECT_EQ(AppConstant::CurrentGameName, "None");
-    EXPECT_EQ(adIntervals.back(), apps.GetAdsInterval(Title(3)));
+    EXPECT_EQ(AdInterval(), apps.GetAdsInterval(Title(3)));
     EXPECT_EQ(apps.GetPlayedCount(AppName::None), 0);
     EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, AppName::Scrivel);
 
@@ -99,15 +104,20 @@ TEST_F(AppTitlesTest, SelectionSetsPrefixesCountsAndTellsTheServices) {
 
 TEST_F(AppTitlesTest, SwitchingTitlesStopsMusicAndSetsAntiAliasing) {
     AppsMan& apps = *AppsMan::Instance();
+    scrivel::AudioPlayer& audio = *scrivel::AudioPlayer::Instance();
     apps.SelectApp(Title(17));
-    EXPECT_EQ(antiAliasing, std::vector<int>{0});
-    EXPECT_EQ(musicStops, 0);
-    musicPlaying = true;
+    EXPECT_EQ(AntiAliasing(), 0);
+    // Music of this title plays while the other one is selected.
+    AppConstant::GamePrefix = "Scrivel/";
+    audio.PlayMusicByKey("wheel_bg", true);
+    eng->RunFrames(1, 1.0f / 60.0f);
+    ASSERT_TRUE(audio.IsMusicPlaying());
     apps.SelectApp(AppName::Scrivel);
-    EXPECT_EQ(antiAliasing, (std::vector<int>{0, 4}));
-    EXPECT_EQ(musicStops, 1);
+    EXPECT_EQ(AntiAliasing(), 4);
+    EXPECT_FALSE(audio.IsMusicPlaying()) << "leaving a title stops its music";
+    EXPECT_TRUE(audio.musics.empty());
     apps.OnAppEntered(Title(17));
-    EXPECT_EQ(antiAliasing.back(), 0);
+    EXPECT_EQ(AntiAliasing(), 0);
     EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, Title(17));
 }
 
@@ -210,41 +220,44 @@ TEST_F(AppTitlesTest, CrossPromotionPick) {
 
 TEST_F(AppTitlesTest, ThisTitlesServicesOnlyWhenItIsSelected) {
     AppsMan& apps = *AppsMan::Instance();
-    std::vector<std::string> asked;
-    AppsHooks::Get().playerDiamonds = [] { return 120; };
-    AppsHooks::Get().checkAndShowRewardVideo = [&](const std::string& name, std::function<void(bool)> done) {
-        asked.push_back(name);
-        done(true);
-    };
+    scrivel::PlayerMan::Instance()->InitData();
+    scrivel::PlayerMan::Instance()->AddDiamonds(120, "test");
     std::vector<bool> results;
+    engine::LogCapture log;
     EXPECT_EQ(apps.GetDiamonds(), 0);
     EXPECT_EQ(apps.GetWatchAdsDiamonds(), 0);
     apps.CheckAndShowRewardVideo("lack_diamonds", [&](bool ok) { results.push_back(ok); });
-    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(log.Count("no rewarded video outside this title"), 1);
     EXPECT_EQ(results, std::vector<bool>{false});  // declined, but answered
 
+    // This title's videos come from its reward service, which hears the SDK's answer.
+    scrivel::BootServices::CreateNativeCallBack(eng->world());
+    scrivel::AdsManager::Instance()->Init(30);
+    scrivel::StoreMan::Instance()->Init();
     apps.SelectApp(AppName::Scrivel);
-    EXPECT_EQ(apps.GetDiamonds(), 120);
+    EXPECT_EQ(apps.GetDiamonds(), 120) << "the player's diamonds";
     EXPECT_EQ(apps.GetWatchAdsDiamonds(), 30);
     apps.CheckAndShowRewardVideo("lack_diamonds", [&](bool ok) { results.push_back(ok); });
-    EXPECT_EQ(asked, std::vector<std::string>{"lack_diamonds"});
-    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+    EXPECT_EQ(sdk->CountCalls("showRewardVideoAd"), 1);
+    ASSERT_TRUE(FramesUntil([&] { return results.size() == 2; }));
+    EXPECT_EQ(results, (std::vector<bool>{false, true})) << "watched to its end";
+    EXPECT_EQ(log.Count("no rewarded video outside this title"), 1);
 }
 
 TEST_F(AppTitlesTest, ChineseLanguages) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"ChineseSimplified", true}, {"ChineseTraditional", true}, {"Chinese", true},
-        {"chinese", false},          {"English", false},           {"", false}};
+        {"chinese", false},          {"English", false},           {"", true}};  // unset: Chinese
     for (const auto& [lang, chinese] : cases) {
-        AppsHooks::Get().systemLanguage = [l = lang] { return l; };
+        eng->settings().Set("language", lang);
         EXPECT_EQ(AppsMan::Instance()->IsChinese(), chinese) << lang;
     }
 }
 
 TEST_F(AppTitlesTest, LogAppActionNamesTheTitleWithoutPrefix) {
     AppsMan::LogAppAction("Common_ClickCross", Title(17));
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0], (Event{"Common_ClickCross", {{"name", "Origamo"}}}));
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0], (Event{"Common_ClickCross", {{"name", "Origamo"}}}));
 }
 
 }  // namespace

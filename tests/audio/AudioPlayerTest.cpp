@@ -9,7 +9,6 @@
 #include "../support/TestSupport.h"
 #include "AudioTestKit.h"
 #include "app/AppConstant.h"
-#include "app/AppsHooks.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
@@ -77,7 +76,6 @@ protected:
     void TearDown() override {
         fx_.reset();
         scrivel::AppConstant::GamePrefix = savedPrefix_;
-        scrivel::AppsHooks::Reset();
     }
 
     // Closes the engine and with it the output, completing the wave file.
@@ -278,14 +276,6 @@ TEST_F(AudioPlayerTest, MusicIsPausedResumedAndStoppedByKey) {
     player_->StopMusics();
     EXPECT_TRUE(player_->musics.empty());
     EXPECT_FALSE(player_->IsMusicPlaying());
-
-    // Leaving a title asks through the catalogue's hooks.
-    const scrivel::AppsHooks& hooks = scrivel::AppsHooks::Get();
-    player_->PlayMusicByKey("wheel_bg", true);
-    ASSERT_TRUE(hooks.isMusicPlaying());
-    hooks.stopAllMusic();
-    EXPECT_TRUE(player_->musics.empty());
-    EXPECT_FALSE(hooks.isMusicPlaying());
 }
 
 TEST_F(AudioPlayerTest, ClearAllForgetsEffectsButTheyStillFinishAndGo) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfigTestSupport.h"
-#include "app/GameMan.h"
+#include "config/GameMan.h"
 #include "config/RemoteConfigManager.h"
 #include "engine/core/Log.h"
 

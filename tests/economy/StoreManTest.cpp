@@ -4,8 +4,8 @@
 #include <deque>
 
 #include "../support/GameUiFixture.h"
-#include "app/GameMan.h"
 #include "config/Constant.h"
+#include "config/GameMan.h"
 #include "engine/core/Log.h"
 #include "ui/GetItemComponent.h"
 #include "ui/LuckySpinComponent.h"

@@ -46,7 +46,7 @@ TEST_F(RunFixture, LengthChangesFollowTheBodyHeightAndTheGrowthFactor) {
 }
 
 TEST_F(RunFixture, WearIsPerRenderedFrameAndScaledLikeGrowth) {
-    hooks->noneGroup = true;  // keeps the scene's 0.03
+    Player().SetGroup("d");  // no upgrades, no ramp: keeps the scene's 0.03
     Build();
     StartRun();
     view->pencilBodyHeight = 2.0f;
@@ -76,10 +76,9 @@ TEST_F(RunFixture, PiecesGrowDangerWearsEachPhysicsStep) {
     view->pencilBodyHeight = 2.0f;
     view->AddPencilScale = 1.0f;
     body->transform().SetLocalScale({0.3f, 1.0f, 0.3f});
-    GameObject* piece = Piece("PencilS", {0, 0.1f, 3}, {0.5f, 0.16f, 0.16f});
-    Touch(piece);
+    const engine::Ref<GameObject> piece(Piece("PencilS", {0, 0.1f, 3}, {0.5f, 0.16f, 0.16f}));
+    Touch(piece.get());
     EXPECT_NEAR(Length(), 1.25f, 1e-5f);
-    EXPECT_EQ(world().Find("PencilS"), nullptr) << "the piece is picked up";
 
     GameObject* danger = Piece("Danger", {0, 0.02f, 5}, {2, 0.04f, 2});
     auto* pencil = player->GetComponent<scrivel::Pencil>();
@@ -87,6 +86,8 @@ TEST_F(RunFixture, PiecesGrowDangerWearsEachPhysicsStep) {
     EXPECT_NEAR(Length(), 1.25f, 1e-5f) << "touching wears only while it lasts";
     for (int i = 0; i < 4; ++i) pencil->OnContactStay(ContactWith(danger));
     EXPECT_NEAR(Length(), 1.25f - 4 * 0.01f / 2.0f, 1e-5f);
+    Frames(1);
+    EXPECT_FALSE(piece.get()) << "the grow piece was picked up";
 }
 
 TEST_F(RunFixture, CutsKeepWhatIsBelowTheContactAtMostTwiceASecond) {
@@ -162,23 +163,25 @@ TEST(RunDifficulty, LevelTermsAndClamps) {
 
 TEST_F(RunFixture, RunStartAppliesTheRampAndLogsIt) {
     engine::LogCapture cap;
-    hooks->upgrades[scrivel::RunHooks::kPencilConsume] = 2;
-    hooks->upgradeValue[scrivel::RunHooks::kPencilConsume] = 0.01f;
+    // Two wear upgrades bought: the first two increments of the table, 0.006 + 0.005.
+    Player().AddUpgradeCount(scrivel::UpgradeType::PencilConsume);
+    Player().AddUpgradeCount(scrivel::UpgradeType::PencilConsume);
     Build(20);
     StartRun();
-    EXPECT_EQ(cap.Count("level:20,pencil consume upgraded count:2, pencil upgraded delta:0.01, level "
-                        "delta:0.074999996,result:0.095"),
-              1);
+    EXPECT_EQ(cap.Count("level:20,pencil consume upgraded count:2, pencil upgraded delta:0.011, level "
+                        "delta:0.074999996,result:0.094"),
+              1)
+        << "wear 0.03 + 0.075 - 0.011";
     EXPECT_EQ(
         cap.Count(
             "level:20,pencil add upgraded count:0, pencil upgraded delta:0, level delta:0.5,result:0.5"),
         1);
-    EXPECT_NEAR(view->PencilNormalRemoveSpeed, 0.095f, 1e-6f);
+    EXPECT_NEAR(view->PencilNormalRemoveSpeed, 0.094f, 1e-6f);
     EXPECT_NEAR(view->AddPencilScale, 0.5f, 1e-6f);
 }
 
 TEST_F(RunFixture, NoUpgradeGroupKeepsTheSceneValues) {
-    hooks->noneGroup = true;
+    Player().SetGroup("d");
     Build(38);
     view->PencilNormalRemoveSpeed = 0.02f;
     StartRun();
@@ -194,6 +197,7 @@ TEST_F(RunFixture, LevelStepRowShowsTheBlockOfFive) {
         GameObject* w = world().CreateGameObject("LevelStep" + std::to_string(i));
         auto* ls = w->AddComponent<scrivel::LevelStep>();
         GameObject* l = world().CreateGameObject("Label", &w->transform());
+        l->AddComponent<engine::Text>();
         ls->lblLevel = l;
         for (auto* r : {&ls->sprPassed, &ls->sprDoing, &ls->sprLocked, &ls->sprReward})
             *r = world().CreateGameObject("Sprite", &w->transform());
@@ -203,15 +207,13 @@ TEST_F(RunFixture, LevelStepRowShowsTheBlockOfFive) {
     };
     std::vector<scrivel::LevelStep*> steps;
     for (int i = 0; i < 5; ++i) steps.push_back(make(i));
-    hooks->SetLevel(12);
-    hooks->maxLevel = 40;
     Build(12);
     // Build() made the controller after the row; hand it the row and lay it out again.
     view->ndLevelSteps = widgets;
     view->InitView();
     const char* shown[] = {"passed", "doing", "locked", "locked", "reward"};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(scrivel::RunBridge::GetText(*labels[i]), std::to_string(11 + i));
+        EXPECT_EQ(TextOf(labels[i]), std::to_string(11 + i));
         const bool flags[4] = {steps[i]->sprPassed->activeSelf(), steps[i]->sprDoing->activeSelf(),
                                steps[i]->sprLocked->activeSelf(), steps[i]->sprReward->activeSelf()};
         const std::string names[4] = {"passed", "doing", "locked", "reward"};
@@ -219,7 +221,7 @@ TEST_F(RunFixture, LevelStepRowShowsTheBlockOfFive) {
             EXPECT_EQ(flags[k], names[k] == shown[i]) << "widget " << i << " " << names[k];
     }
     // A reward level shows its reward whatever the player's level.
-    hooks->SetLevel(30);
+    SetLevel(30);
     steps[0]->Init(10);
     EXPECT_TRUE(steps[0]->sprReward->activeSelf());
     EXPECT_FALSE(steps[0]->sprPassed->activeSelf());

@@ -1,6 +1,9 @@
 // The end of a run on the game's side: analytics, the level advance, the next scene, prompts, buttons.
 #include "RunTestSupport.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "engine/render/TextMesh.h"
+#include "platform/AudioPlayer.h"
 #include "run/MultiReward.h"
 #include "run/RunOutcome.h"
 #include "run/Step.h"
@@ -12,43 +15,48 @@ namespace {
 using scrivel::RunOutcome;
 
 TEST_F(RunFixture, LossReportsLevelAndTruncatedPercentInOrder) {
-    hooks->SetLevel(3);
+    SetLevel(3);
     RunOutcome::Instance()->OnGameEnd(0.456f);
     RunOutcome::Instance()->OnGameEnd(1.7f);   // beyond the finish counts as 100
     RunOutcome::Instance()->OnGameEnd(-0.2f);  // and before the start as 0
-    ASSERT_EQ(hooks->events.size(), 3u);
-    const scrivel::RunHooks::Params expected = {{"level", "3"}, {"level-3", "45"}};
-    EXPECT_EQ(hooks->events[0].name, "LevelFail");
-    EXPECT_EQ(hooks->events[0].params, expected);
-    EXPECT_EQ(hooks->events[1].params[1].second, "100");
-    EXPECT_EQ(hooks->events[2].params[1].second, "0");
+    const auto events = Events("LevelFail");
+    ASSERT_EQ(events.size(), 3u);
+    const scrivel::EventParams expected = {{"level", "3"}, {"level-3", "45"}};
+    EXPECT_EQ(events[0].params, expected);
+    EXPECT_EQ(events[1].params[1].second, "100");
+    EXPECT_EQ(events[2].params[1].second, "0");
 }
 
 TEST_F(RunFixture, WinsAdvanceTheLevelUpToOnePastTheTable) {
-    hooks->maxLevel = 20;
-    hooks->SetLevel(19);
+    const int last = scrivel::ConfigMan::Instance()->GetMaxLevel();
+    ASSERT_EQ(last, 40) << "the shipped table";
+    SetLevel(last - 1);
     RunOutcome* out = RunOutcome::Instance();
     out->OnGameWin();
-    EXPECT_EQ(hooks->GetLevel(), 20);
+    EXPECT_EQ(Player().GetLevel(), last);
     out->OnGameWin();
-    EXPECT_EQ(hooks->GetLevel(), 21);
-    EXPECT_EQ(out->GetLevelConfig().id, 20) << "past the table, the last row is replayed";
+    EXPECT_EQ(Player().GetLevel(), last + 1);
+    EXPECT_EQ(out->GetLevelConfig().id, last) << "past the table, the last row is replayed";
     out->OnGameWin();
-    EXPECT_EQ(hooks->GetLevel(), 21) << "winning again keeps it there";
-    EXPECT_EQ(hooks->EventCount("LevelPass"), 3);
-    EXPECT_EQ(hooks->events[0].params, (scrivel::RunHooks::Params{{"level", "19"}}));
+    EXPECT_EQ(Player().GetLevel(), last + 1) << "winning again keeps it there";
+    const auto passes = Events("LevelPass");
+    ASSERT_EQ(passes.size(), 3u);
+    EXPECT_EQ(passes[0].params, (scrivel::EventParams{{"level", std::to_string(last - 1)}}));
 
-    // Entering the next run past the table shows the notice first.
+    // Entering the next run past the table shows the notice first; its button loads the run.
+    engine::LogCapture cap;
+    const std::string notice = "notice: " + fx->engine().localization().GetTerm("all_completed");
     out->CheckAndEnterGameScene();
-    EXPECT_EQ(hooks->notices, std::vector<std::string>{"all_completed"});
-    hooks->SetLevel(5);
+    EXPECT_EQ(cap.Count(notice), 1);
+    EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene");
+    SetLevel(5);
     out->CheckAndEnterGameScene();
-    EXPECT_EQ(hooks->notices.size(), 1u);
+    EXPECT_EQ(cap.Count(notice), 1);
     // Skipping has no upper bound.
-    hooks->SetLevel(20);
+    SetLevel(last);
     out->SkipLevel();
-    EXPECT_EQ(hooks->GetLevel(), 21);
-    EXPECT_EQ(hooks->notices.size(), 2u);
+    EXPECT_EQ(Player().GetLevel(), last + 1);
+    EXPECT_EQ(cap.Count(notice), 2);
 }
 
 TEST_F(RunFixture, ReviewAfterTheFirstFifthAndNinthWinNotificationsAfterTheSecond) {
@@ -60,16 +68,16 @@ TEST_F(RunFixture, ReviewAfterTheFirstFifthAndNinthWinNotificationsAfterTheSecon
         out->ShowNotification();
     }
     EXPECT_EQ(asked, (std::vector<int>{1, 5, 9}));
-    EXPECT_EQ(hooks->notifications, 1);
+    EXPECT_EQ(sdk->CountCalls("launchAppReview"), 3);
 }
 
 TEST_F(RunFixture, SkipFreezesTheRunUntilTheVideoAnswers) {
     Build(2);
     StartRun();
-    hooks->videoWatched = false;
+    sdk->SetVideoPolicy("nofill");
     view->OnSkipClicked();
-    EXPECT_FALSE(view->stopped) << "not watched: the run goes on";
-    EXPECT_EQ(hooks->GetLevel(), 2);
+    EXPECT_FALSE(view->stopped) << "no video: the run goes on";
+    EXPECT_EQ(Player().GetLevel(), 2);
 
     // After the run has ended the skip does not freeze it, but the video still plays.
     view->gameStep = scrivel::GameStep::End;
@@ -78,11 +86,28 @@ TEST_F(RunFixture, SkipFreezesTheRunUntilTheVideoAnswers) {
     view->PauseGame();
     EXPECT_FALSE(view->stopped) << "an ended run is not paused";
 
-    // Watched: the level counts as passed and the next run loads (this scene goes).
+    // Skipped before its end: the run goes on once the video has answered.
     view->gameStep = scrivel::GameStep::Start;
-    hooks->videoWatched = true;
+    sdk->SetVideoPolicy("skip");
     view->OnSkipClicked();
-    EXPECT_EQ(hooks->GetLevel(), 3);
+    EXPECT_TRUE(view->stopped) << "frozen while the video plays";
+    const float z = player->transform().position().z;
+    for (int i = 0; i < 180 && view->stopped; ++i) Frames(1);
+    EXPECT_FALSE(view->stopped);
+    EXPECT_EQ(Player().GetLevel(), 2);
+    Frames(2);
+    EXPECT_GT(player->transform().position().z - z, 0.0f) << "moving again";
+
+    // Watched to its end: the level counts as passed and the next run loads (this scene goes).
+    sdk->SetVideoPolicy("watch");
+    view->OnSkipClicked();
+    const engine::Ref<scrivel::ScrivelGameView> scene(view);
+    for (int i = 0; i < 600 && scene.get(); ++i) {
+        EXPECT_TRUE(view->stopped) << "frame " << i;
+        Frames(1);
+    }
+    EXPECT_FALSE(scene.get()) << "the scene went";
+    EXPECT_EQ(Player().GetLevel(), 3);
     EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene");
 }
 
@@ -99,12 +124,14 @@ TEST_F(RunFixture, ClearWipesTheStoreOnlyWithTheDebugSetting) {
 
 TEST_F(RunFixture, SettingsButtonsToggleSoundAndVibration) {
     Build();
-    const bool sound = hooks->IsEffectOn(), vibrate = hooks->IsVibrateOn();
+    scrivel::AudioPlayer& audio = *scrivel::AudioPlayer::Instance();
+    const bool sound = audio.IsEffectOn(), vibrate = audio.IsVibrateOn();
+    ASSERT_TRUE(sound) << "sound is on in a fresh store";
     view->OnAudioClicked();
+    EXPECT_TRUE(audio.IsPlayingEffect("button")) << "the click sounds before the sound goes off";
     view->OnVibrateClicked();
-    EXPECT_NE(hooks->IsEffectOn(), sound);
-    EXPECT_NE(hooks->IsVibrateOn(), vibrate);
-    EXPECT_EQ(hooks->playedEffects().back(), "button");
+    EXPECT_NE(audio.IsEffectOn(), sound);
+    EXPECT_NE(audio.IsVibrateOn(), vibrate);
 }
 
 TEST_F(RunFixture, FinishStepsFillTwentyUnitsWhateverTheirCount) {
@@ -115,7 +142,8 @@ TEST_F(RunFixture, FinishStepsFillTwentyUnitsWhateverTheirCount) {
     };
     for (const Case c : {Case{0, 10, 2.0f}, Case{2, 12, 20.0f / 12.0f}}) {
         SCOPED_TRACE(c.upgrades);
-        hooks->upgrades[scrivel::RunHooks::kRewardCount] = c.upgrades;
+        while (Player().GetUpgradeCount(scrivel::UpgradeType::RewardCount) < c.upgrades)
+            Player().AddUpgradeCount(scrivel::UpgradeType::RewardCount);
         GameObject* finish = world().CreateGameObject("Success");
         finish->transform().SetPosition({0, 0, 50});
         GameObject* bg = world().CreateGameObject("bg", &finish->transform());
@@ -135,7 +163,10 @@ TEST_F(RunFixture, FinishStepsFillTwentyUnitsWhateverTheirCount) {
             EXPECT_EQ(cube->tag(), "Multi");
             EXPECT_EQ(cube->GetComponent<scrivel::MultiReward>()->multiIndex, i + 1);
             EXPECT_NEAR(cube->transform().localScale().z, c.cell, 1e-5f);
-            EXPECT_EQ(scrivel::RunBridge::GetText(*steps[i]->lblMulti), "X" + std::to_string(i + 1));
+            const auto* text =
+                steps[i]->lblMulti ? steps[i]->lblMulti->GetComponent<engine::TextMesh>() : nullptr;
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->text, "X" + std::to_string(i + 1));
         }
         EXPECT_NEAR(bg->transform().localScale().z, 10.0f, 1e-4f);
         EXPECT_NEAR(bg->transform().localPosition().z, 10.0f, 1e-4f);

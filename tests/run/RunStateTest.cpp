@@ -1,28 +1,28 @@
 // The run's states: starting by a drag, steering in the band, the ways to lose, the finish and the win.
 #include "RunTestSupport.h"
 #include "run/MultiReward.h"
+#include "ui/DialogManager.h"
 
 namespace run_test {
 namespace {
 
 using scrivel::GameStep;
-using scrivel::RunTouchPhase;
 
 TEST_F(RunFixture, ATapDoesNotStartADragOfMoreThanFivePixelsDoes) {
     Build();
-    Finger(RunTouchPhase::Began, 360);
-    Finger(RunTouchPhase::Moved, 365);  // exactly 5: not more than the threshold
-    Finger(RunTouchPhase::Ended, 365);
+    Finger(Phase::Began, 360);
+    Finger(Phase::Moved, 365);  // exactly 5: not more than the threshold
+    Finger(Phase::Ended, 365);
     EXPECT_EQ(view->gameStep, GameStep::TapToStart);
     EXPECT_FALSE(view->hasTouch);
 
     // A slow drag adds up from the touch-down point and starts on the frame it passes 5 pixels.
-    Finger(RunTouchPhase::Began, 100);
+    Finger(Phase::Began, 100);
     for (int px = 1; px <= 5; ++px) {
-        Finger(RunTouchPhase::Moved, 100.0f + px);
+        Finger(Phase::Moved, 100.0f + px);
         EXPECT_EQ(view->gameStep, GameStep::TapToStart) << px;
     }
-    Finger(RunTouchPhase::Moved, 106);
+    Finger(Phase::Moved, 106);
     EXPECT_EQ(view->gameStep, GameStep::Start);
     EXPECT_TRUE(view->hasTouch) << "the drag that started the run goes on steering";
     EXPECT_FLOAT_EQ(view->GetPlayerPositionX(), 0.0f) << "the starting drag does not steer";
@@ -33,37 +33,42 @@ TEST_F(RunFixture, SteeringStaysInTheBandAndDropsRefusedSteps) {
     Build();
     StartRun();
     player->transform().SetPosition({0.5f, 0, player->transform().position().z});
-    Finger(RunTouchPhase::Moved, 410);  // +40 px
+    Finger(Phase::Moved, 410);  // +40 px
     EXPECT_NEAR(view->GetPlayerPositionX(), 0.9f, 1e-5f);
-    Finger(RunTouchPhase::Moved, 430);  // +20 px would reach 1.1: refused whole
+    Finger(Phase::Moved, 430);  // +20 px would reach 1.1: refused whole
     EXPECT_NEAR(view->GetPlayerPositionX(), 0.9f, 1e-5f);
-    Finger(RunTouchPhase::Moved, 440);  // measured from the refused step's position: exactly the edge
+    Finger(Phase::Moved, 440);  // measured from the refused step's position: exactly the edge
     EXPECT_NEAR(view->GetPlayerPositionX(), 1.0f, 1e-5f);
-    Finger(RunTouchPhase::Moved, 190);  // -250 px: beyond the left edge
+    Finger(Phase::Moved, 190);  // -250 px: beyond the left edge
     EXPECT_NEAR(view->GetPlayerPositionX(), 1.0f, 1e-5f);
-    Finger(RunTouchPhase::Moved, 140);
+    Finger(Phase::Moved, 140);
     EXPECT_NEAR(view->GetPlayerPositionX(), 0.5f, 1e-5f);
 
     // Fingers are not told apart: each step is measured from the last finger's position.
-    scrivel::RunTouch a{0, {150, 900}, RunTouchPhase::Moved}, b{1, {180, 900}, RunTouchPhase::Moved};
-    scrivel::RunBridge::InjectTouch(a);
-    scrivel::RunBridge::InjectTouch(b);
+    Finger(Phase::Began, 140, 900, 1);  // a second finger where the first one is
+    EXPECT_NEAR(view->GetPlayerPositionX(), 0.5f, 1e-5f);
+    engine::Input::Current()->InjectMove(0, {150, 900});
+    engine::Input::Current()->InjectMove(1, {180, 900});
     Frames(1);
     EXPECT_NEAR(view->GetPlayerPositionX(), 0.5f + 0.1f + 0.3f, 1e-5f);
 }
 
 TEST_F(RunFixture, OpenDialogFreezesTheRunButNotItsClock) {
     Build();
-    hooks->dialog = true;
-    Finger(RunTouchPhase::Began, 360);
-    Finger(RunTouchPhase::Moved, 380);
+    scrivel::DialogManager* dialogs = scrivel::DialogManager::Instance();
+    const std::map<std::string, std::string> still = {{"withoutAnim", ""}};
+    dialogs->Popup(world().CreateGameObject("Dialog"), &still);
+    ASSERT_TRUE(dialogs->HasDialog());
+    Finger(Phase::Began, 360);
+    Finger(Phase::Moved, 380);
     EXPECT_EQ(view->gameStep, GameStep::TapToStart) << "touches are not read under a dialog";
-    hooks->dialog = false;
+    Finger(Phase::Ended, 380);
+    dialogs->CloseAll();
     StartRun();
     Frames(30);
     const float z = player->transform().position().z;
     const float len = Length();
-    hooks->dialog = true;
+    dialogs->Popup(world().CreateGameObject("Dialog"), &still);
     const float t = view->elpasedTime;
     Frames(30);
     EXPECT_FLOAT_EQ(player->transform().position().z, z);
@@ -111,7 +116,6 @@ TEST_F(RunFixture, LossesHappenOnceAndReportTheProgress) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        hooks->SetLevel(3);
         Build(3);
         StartRun();
         view->moveDistance = 45.6f;
@@ -120,21 +124,23 @@ TEST_F(RunFixture, LossesHappenOnceAndReportTheProgress) {
         EXPECT_EQ(view->gameStep, GameStep::End);
         EXPECT_FALSE(trail->activeSelf());
         EXPECT_FALSE(flow->flowed);
-        ASSERT_EQ(hooks->EventCount("LevelFail"), 1);
-        const auto& p = hooks->events.back().params;
+        engine::LogCapture cap;
+        ASSERT_EQ(Events("LevelFail").size(), 1u);
+        const auto p = Events("LevelFail").back().params;
         ASSERT_EQ(p.size(), 2u);
         EXPECT_EQ(p[0], std::make_pair(std::string("level"), std::string("3")));
         EXPECT_EQ(p[1], std::make_pair(std::string("level-3"), std::string("45")));
         // A second cause does nothing more.
         Touch(Piece("Obstacle", {0, 0.3f, 3}));
         view->SwitchLose();
-        EXPECT_EQ(hooks->EventCount("LevelFail"), 1);
+        EXPECT_EQ(Events("LevelFail").size(), 1u);
         EXPECT_EQ(view->loseCount(), 1);
         fx->Frames(30, 0.019f);  // 0.57 s
-        EXPECT_TRUE(hooks->results.empty());
+        EXPECT_EQ(cap.Count("result: "), 0);
         fx->Frames(3, 0.02f);
-        EXPECT_EQ(hooks->results, std::vector<std::string>{"lose 3"});
-        EXPECT_EQ(hooks->GetLevel(), 3) << "a loss keeps the level";
+        EXPECT_EQ(cap.Count("result: lose level 3, diamonds 0, multiplier 0; next run"), 1);
+        EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene") << "the next run is loaded";
+        EXPECT_EQ(Player().GetLevel(), 3) << "a loss keeps the level";
     }
 }
 
@@ -155,8 +161,8 @@ TEST_F(RunFixture, TouchingTrackKeepsAFallFromCounting) {
 }
 
 TEST_F(RunFixture, FinishTurnsTheCameraThenTheStepsDecideTheMultiplier) {
-    hooks->SetLevel(4);
     Build(4);
+    const int diamondsBefore = Player().GetDiamonds();
     StartRun();
     view->goldCount = 5;
     GameObject* finish = Piece("Success", {0, 0, 30});
@@ -201,17 +207,23 @@ TEST_F(RunFixture, FinishTurnsTheCameraThenTheStepsDecideTheMultiplier) {
     view->ShowSuccessView();
     Leave(s10);
     EXPECT_EQ(view->winCount(), 1);
-    EXPECT_EQ(hooks->EventCount("LevelPass"), 1);
-    EXPECT_EQ(hooks->GetLevel(), 5);
-    fx->Frames(54, 0.02f);  // 1.08 s: the interstitial was asked for, the result not yet shown
-    EXPECT_EQ(hooks->interstitials, 1);
-    EXPECT_TRUE(hooks->results.empty());
+    EXPECT_EQ(Events("LevelPass").size(), 1u);
+    EXPECT_EQ(Player().GetLevel(), 5);
+    engine::LogCapture cap;
+    // 1.08 s: the interstitial was asked for (too soon after the ad timers started: none shows), the
+    // result not yet shown.
+    fx->Frames(54, 0.02f);
+    EXPECT_EQ(cap.Count("AdsManager showInterstitial place:Pass"), 1);
+    EXPECT_EQ(cap.Count("showed"), 0);
+    EXPECT_EQ(cap.Count("result: "), 0);
     fx->Frames(3, 0.02f);
-    EXPECT_EQ(hooks->results, std::vector<std::string>{"win 4 5 10"});
+    EXPECT_EQ(cap.Count("result: win level 4, diamonds 5, multiplier 10; next run"), 1);
+    EXPECT_EQ(Player().GetDiamonds(), diamondsBefore + 50) << "the run's diamonds × the multiplier";
 }
 
 TEST_F(RunFixture, WinningStepDependsOnRewardUpgrades) {
-    hooks->upgrades[scrivel::RunHooks::kRewardCount] = 2;
+    Player().AddUpgradeCount(scrivel::UpgradeType::RewardCount);
+    Player().AddUpgradeCount(scrivel::UpgradeType::RewardCount);
     Build();
     StartRun();
     view->gameStep = GameStep::PreWin;
@@ -244,12 +256,15 @@ TEST_F(RunFixture, UsedUpOnTheFirstStepWinsWithItsMultiplier) {
 TEST_F(RunFixture, DiamondsCountAndTheirPieceGoes) {
     Build();
     StartRun();
-    Touch(Piece("Gold", {0, 0.3f, 2}));
-    Touch(Piece("Gold", {0.5f, 0.3f, 3}));
+    const engine::Ref<GameObject> first(Piece("Gold", {0, 0.3f, 2})), second(Piece("Gold", {0.5f, 0.3f, 3}));
+    Touch(first.get());
+    Touch(second.get());
     EXPECT_EQ(view->goldCount, 2);
-    EXPECT_EQ(world().FindWithTag("Gold"), nullptr);
+    Frames(1);
+    EXPECT_FALSE(first.get());
+    EXPECT_FALSE(second.get());
     Frames(40);
-    EXPECT_EQ(scrivel::RunBridge::GetText(*label), "2");
+    EXPECT_EQ(TextOf(label), "2");
 }
 
 }  // namespace

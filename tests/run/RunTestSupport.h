@@ -1,118 +1,96 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "../support/TestSupport.h"
+#include "app/AppConstant.h"
+#include "app/AppsMan.h"
+#include "app/BootServices.h"
 #include "app/GameComponents.h"
+#include "config/ConfigMan.h"
+#include "economy/StoreMan.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Contact.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Text.h"
+#include "platform/AdsManager.h"
+#include "platform/AnalyseManager.h"
+#include "platform/DesktopSdk.h"
+#include "platform/SdkSystem.h"
+#include "player/PlayerMan.h"
 #include "run/Pencil.h"
 #include "run/PencilBody.h"
-#include "run/RunBridge.h"
-#include "run/RunHooks.h"
 #include "run/ScrivelCameraFlow.h"
 #include "run/ScrivelGameView.h"
+#include "util/GameClock.h"
 
 namespace run_test {
 
-// Hooks that record what the run asked for and answer from fields the test sets.
-class TestHooks : public scrivel::RunHooks {
-public:
-    struct Event {
-        std::string name;
-        Params params;
-    };
-    int upgrades[4] = {0, 0, 0, 0};
-    float upgradeValue[4] = {0, 0, 0, 0};
-    bool noneGroup = false;
-    bool newGroup = false;
-    bool dialog = false;
-    int maxLevel = 40;
-    bool videoWatched = false;
-    std::vector<Event> events;
-    std::vector<std::string> results;  // "win 3 5 7" / "lose 3"
-    std::vector<std::string> notices;
-    int reviews = 0;
-    int notifications = 0;
-    int interstitials = 0;
-    bool reloadOnResult = false;
-
-    int GetUpgradeCount(int type) override { return upgrades[type]; }
-    float GetUpgrade(int type, int count) override { return count > 0 ? upgradeValue[type] : 0.0f; }
-    bool NoneUpgradeGroup() override { return noneGroup; }
-    bool IsNewGroup() override { return newGroup; }
-    bool IsUnion() override { return false; }
-    int GetMaxLevel() override { return maxLevel; }
-    bool HasDialog() override { return dialog; }
-    void TrackEvent(const std::string& name, const Params& p) override { events.push_back({name, p}); }
-    void ShowBannerAd(const std::string&) override {}
-    bool ShowInterstitial(int, std::function<void()>) override {
-        ++interstitials;
-        return false;
-    }
-    void ShowResult(bool win, int level, int gold, float multi, std::function<void(bool)>) override {
-        results.push_back(win ? "win " + std::to_string(level) + " " + std::to_string(gold) + " " +
-                                    std::to_string(static_cast<int>(multi))
-                              : "lose " + std::to_string(level));
-    }
-    void ShowNotice(const std::string& text, std::function<void()>) override { notices.push_back(text); }
-    void CheckAndShowRewardVideo(const std::string&, std::function<void(bool)> r) override {
-        r(videoWatched);
-    }
-    bool LaunchAppReview() override {
-        ++reviews;
-        return true;
-    }
-    void RegisterNotification() override { ++notifications; }
-    void PlayEffect(const std::string& key, float) override { played_.push_back(key); }
-    void Vibrate(const std::string&) override {}
-    void VibrateShort() override {}
-    void VibrateLong() override {}
-    void ClearAllAudio() override {}
-    std::string GamePrefix() override { return "Scrivel/"; }
-    std::string LevelTemplate(int) override { return ""; }
-    std::string ScenePrefix() override { return "Scrivel_"; }
-    int EventCount(const std::string& name) const {
-        int n = 0;
-        for (const auto& e : events) n += e.name == name;
-        return n;
-    }
-};
-
-// A headless engine with the run's pieces built in code: the controller, the player with its
-// pencil body, and a camera that follows. Level templates are not loaded (the level id names
-// none), so each test places the pieces it needs.
+// A headless engine of this title on an empty data folder, booted as the game is: the desktop SDK
+// and its message receiver, physics, a silent audio device, touch input, the title selected, the
+// player record and the shipped tables loaded, the ad timers started, the reward service listening;
+// the game's clock stands still at one moment.
+// The run's pieces are built in code: the controller, the player with its pencil body, and a camera
+// that follows. The controller builds the level of the player's record from its template, as in the
+// game; each test places the pieces it acts on itself.
 class RunFixture : public ::testing::Test {
 public:
     using GameObject = engine::GameObject;
+    struct Event {
+        std::string name;
+        scrivel::EventParams params;
+    };
+
+    // 2023-11-14 22:13:20.123 on the local clock.
+    static constexpr int64_t kT0 = 1'700'000'000'123;
 
     void SetUp() override {
-        auto h = std::make_unique<TestHooks>();
-        hooks = h.get();
-        hooks->SetLevel(level);
-        scrivel::RunHooks::Set(std::move(h));
-        fx = std::make_unique<testing_support::EngineFixture>();
-        scrivel::RegisterAllComponents(fx->engine().registry());
+        scrivel::GameClock::Reset();
+        scrivel::GameClock::Freeze(scrivel::LocalDateTime(std::chrono::milliseconds(kT0)));
+        engine::Settings settings;
+        settings.Set("audio.backend", "null");
+        fx = std::make_unique<testing_support::EngineFixture>(std::move(settings));
+        engine::Engine& e = fx->engine();
+        scrivel::RegisterAllComponents(e.registry());
+        auto desktop = std::make_unique<scrivel::DesktopSdk>(e.settings());
+        sdk = desktop.get();
+        e.AddSystem<scrivel::SdkSystem>(std::move(desktop));
+        e.AddSystem<engine::PhysicsSystem>();
+        e.AddSystem<engine::AudioSystem>();
+        e.AddSystem<engine::Input>();
+        scrivel::AppsMan::Instance()->SelectApp(scrivel::AppName::Scrivel);
+        Player().InitData();
+        ASSERT_TRUE(scrivel::ConfigMan::Instance()->Reload());
+        scrivel::BootServices::CreateNativeCallBack(world());
+        scrivel::AdsManager::Instance()->Init(scrivel::AppConstant::DefaultAdsInterval);
+        scrivel::StoreMan::Instance()->Init();
     }
     void TearDown() override {
         fx.reset();
-        scrivel::RunHooks::Set(nullptr);
+        scrivel::GameClock::Reset();
     }
 
     engine::World& world() { return fx->engine().world(); }
+    static scrivel::PlayerMan& Player() { return *scrivel::PlayerMan::Instance(); }
+    // Puts the stored record on a level, up or down.
+    static void SetLevel(int level) { Player().ForceSetLevel(level); }
 
-    // Builds the scene and runs its first frame (the controller sets itself up).
+    // Builds the scene on the player's level `levelId` and runs its first frame (the controller
+    // sets itself up).
     void Build(int levelId = 1) {
-        hooks->SetLevel(levelId);
-        hooks->maxLevel = std::max(hooks->maxLevel, levelId);
+        SetLevel(levelId);
         engine::World& w = world();
         camera = w.CreateGameObject("Main Camera");
         camera->transform().SetPosition({0, 4.4f, -5.2f});
@@ -129,6 +107,7 @@ public:
         effect = w.CreateGameObject("SuccessEffect");
         effect->transform().SetPosition({0, 1.2f, 0.8f});
         label = w.CreateGameObject("Diamonds");
+        label->AddComponent<engine::Text>();
         engine::GameObject* game = w.CreateGameObject("Game");
         view = game->AddComponent<scrivel::ScrivelGameView>();
         view->player = player;
@@ -144,16 +123,25 @@ public:
     void Frames(int n) { fx->Frames(n, 1.0f / 60.0f); }
 
     // Touches arrive in the frame after they are handed in.
-    void Finger(scrivel::RunTouchPhase phase, float x, float y = 900.0f) {
-        scrivel::RunTouch t;
-        t.position = {x, y};
-        t.phase = phase;
-        scrivel::RunBridge::InjectTouch(t);
+    enum class Phase { Began, Moved, Ended };
+    void Finger(Phase phase, float x, float y = 900.0f, int finger = 0) {
+        engine::Input& in = *engine::Input::Current();
+        switch (phase) {
+            case Phase::Began:
+                in.InjectDown(finger, {x, y});
+                break;
+            case Phase::Moved:
+                in.InjectMove(finger, {x, y});
+                break;
+            case Phase::Ended:
+                in.InjectUp(finger, {x, y});
+                break;
+        }
         Frames(1);
     }
     void StartRun() {
-        Finger(scrivel::RunTouchPhase::Began, 360);
-        Finger(scrivel::RunTouchPhase::Moved, 370);
+        Finger(Phase::Began, 360);
+        Finger(Phase::Moved, 370);
         ASSERT_EQ(view->gameStep, scrivel::GameStep::Start);
     }
 
@@ -180,9 +168,27 @@ public:
     }
     float Length() const { return body->transform().localScale().y; }
 
-    int level = 1;
-    TestHooks* hooks = nullptr;
+    static std::string TextOf(const GameObject* go) {
+        const auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text() : std::string("(no text)");
+    }
+
+    // The analytics events sent to the SDK under this title's prefix, oldest first.
+    std::vector<Event> Events(const std::string& name) const {
+        std::vector<Event> out;
+        for (const auto& c : sdk->calls()) {
+            if (c.method != "trackEvent" || c.args.size() != 2) continue;
+            if (std::get<std::string>(c.args[0]) != "Scrivel_" + name) continue;
+            Event e{name, {}};
+            const auto params = nlohmann::ordered_json::parse(std::get<std::string>(c.args[1]));
+            for (const auto& [k, v] : params.items()) e.params.emplace_back(k, v.get<std::string>());
+            out.push_back(e);
+        }
+        return out;
+    }
+
     std::unique_ptr<testing_support::EngineFixture> fx;
+    scrivel::DesktopSdk* sdk = nullptr;
     GameObject *camera = nullptr, *player = nullptr, *body = nullptr, *trail = nullptr, *effect = nullptr,
                *label = nullptr;
     scrivel::ScrivelCameraFlow* flow = nullptr;

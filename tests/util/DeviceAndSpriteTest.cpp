@@ -13,7 +13,12 @@
 #include <vector>
 
 #include "../support/TestSupport.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderResources.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/ui/Image.h"
 #include "util/Utils.h"
 
 namespace scrivel {
@@ -116,103 +121,53 @@ TEST_F(UtilsBackend, ScreenSizeAtReferenceWidth) {
     EXPECT_EQ(cap.Count("bad screen size"), 1);
 }
 
-// A renderer stand-in: atlases are maps of sprite names; a loaded atlas lives only as long as someone
-// holds it or one of its sprites, like a resource that nothing references any more.
-struct FakeAtlases {
-    std::map<std::string, std::vector<std::string>> files;
-    std::vector<std::string> loads;
-
-    Utils::Backend Backend() {
-        Utils::Backend b;
-        b.loadAtlas = [this](const std::string& path) -> std::shared_ptr<const void> {
-            loads.push_back(path);
-            auto it = files.find(path);
-            if (it == files.end()) return nullptr;
-            return std::make_shared<const std::vector<std::string>>(it->second);
-        };
-        b.findSprite = [](const std::shared_ptr<const void>& atlas,
-                          const std::string& name) -> std::shared_ptr<const void> {
-            auto names = std::static_pointer_cast<const std::vector<std::string>>(atlas);
-            auto it = std::find(names->begin(), names->end(), name);
-            if (it == names->end()) return nullptr;
-            return std::shared_ptr<const void>(names, &*it);
-        };
-        return b;
-    }
-};
-
-std::string NameOf(const Utils::Sprite& s) {
-    return *static_cast<const std::string*>(s.frame.get());
+// A UI image on the canvas of a headless engine.
+engine::Image* MakeImage(testing_support::EngineFixture& fx) {
+    engine::GameObject* go = fx.engine().world().CreateGameObject("Icon");
+    return go->AddComponent<engine::Image>();
 }
 
-struct FakeImage {
-    Utils::Sprite sprite;
-};
+TEST_F(UtilsBackend, SpritesComeFromTheEnginesAtlasesUnderTheTitlePrefix) {
+    testing_support::EngineFixture fx;
+    const Utils::Sprite skin = Utils::GetSpriteFrame("SkinsUI", "skin_3");
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->name, "skin_3");
+    EXPECT_EQ(skin->size(), glm::vec2(128, 256));
+    // The very sprite the engine's atlas holds, not a copy.
+    EXPECT_EQ(skin, engine::RenderResources::LoadAtlas("Scrivel/SkinsUI")->Get("skin_3"));
 
-TEST_F(UtilsBackend, SpriteLookupUnderTheTitlePrefix) {
-    FakeAtlases fake;
-    fake.files["Scrivel/UI"] = {"diamond_2", "box_2"};
-    fake.files["UI"] = {"white"};
-    fake.files["Scrivel/SkinsUI"] = {"skin_1", "skin_7"};
-    Utils::SetBackend(fake.Backend());
+    // The framework's root atlas of the same name is another one.
+    EXPECT_TRUE(Utils::GetSpriteFrame("UI", "box_2"));
+    EXPECT_FALSE(Utils::GetSpriteFrame("UI", "box_2", true));
 
-    const Utils::Sprite diamond = Utils::GetSpriteFrame("UI", "diamond_2");
-    ASSERT_TRUE(diamond);
-    EXPECT_EQ(NameOf(diamond), "diamond_2");
-    EXPECT_EQ(diamond.atlas, "Scrivel/UI");
-
-    // The root atlas of the same name is a different one.
-    EXPECT_TRUE(Utils::GetSpriteFrame("UI", "white", true));
-    EXPECT_FALSE(Utils::GetSpriteFrame("UI", "white"));
-    EXPECT_FALSE(Utils::GetSpriteFrame("UI", "diamond_2", true));
-
-    FakeImage image;
-    Utils::UpdateSkin(&image, 7);
-    ASSERT_TRUE(image.sprite);
-    EXPECT_EQ(image.sprite.atlas, "Scrivel/SkinsUI");
-    EXPECT_EQ(NameOf(image.sprite), "skin_7");
+    engine::Image* image = MakeImage(fx);
+    Utils::UpdateSkin(image, 7);
+    ASSERT_TRUE(image->sprite());
+    EXPECT_EQ(image->sprite()->name, "skin_7");
+    EXPECT_EQ(image->atlas, "Scrivel/SkinsUI");
+    EXPECT_EQ(image->spriteName, "skin_7");
 }
 
 TEST_F(UtilsBackend, MissingSpritesClearTheImageAndAreReportedOnce) {
-    FakeAtlases fake;
-    fake.files["Scrivel/UI"] = {"box_2"};
-    Utils::SetBackend(fake.Backend());
+    testing_support::EngineFixture fx;
     engine::LogCapture cap;
-
-    FakeImage image;
-    Utils::SetSpriteFrame(&image, "UI", "box_2");
-    ASSERT_TRUE(image.sprite);
-    Utils::SetSpriteFrame(&image, "UI", "no_such_icon");
-    EXPECT_FALSE(image.sprite);
-    Utils::SetSpriteFrame(&image, "UI", "no_such_icon");
+    engine::Image* image = MakeImage(fx);
+    Utils::SetSpriteFrame(image, "UI", "box_2");
+    ASSERT_TRUE(image->sprite());
+    Utils::SetSpriteFrame(image, "UI", "no_such_icon");
+    EXPECT_FALSE(image->sprite());
+    Utils::SetSpriteFrame(image, "UI", "no_such_icon");
     EXPECT_EQ(cap.Count("has no sprite no_such_icon"), 1);
 
-    // A missing atlas: no sprite, one error, and no further look-ups on disk.
-    const size_t loadsBefore = fake.loads.size();
-    Utils::SetSpriteFrame(&image, "Atlases/Gone", "x");
-    Utils::SetSpriteFrame(&image, "Atlases/Gone", "y");
-    EXPECT_FALSE(image.sprite);
+    // A missing atlas: no sprite, one error, and no second look-up in the resources.
+    Utils::SetSpriteFrame(image, "Atlases/Gone", "x");
+    Utils::SetSpriteFrame(image, "Atlases/Gone", "y");
+    EXPECT_FALSE(image->sprite());
     EXPECT_EQ(cap.Count("no sprite atlas at Scrivel/Atlases/Gone"), 1);
-    EXPECT_EQ(fake.loads.size(), loadsBefore + 1);
+    EXPECT_EQ(cap.Count("resource not found: Scrivel/Atlases/Gone"), 1);
 
-    Utils::SetSpriteFrame<FakeImage>(nullptr, "UI", "box_2");
+    Utils::SetSpriteFrame(nullptr, "UI", "box_2");
     EXPECT_EQ(cap.Count("no image for sprite"), 1);
-}
-
-TEST_F(UtilsBackend, AtlasIsReusedWhileInUseAndNotPinned) {
-    FakeAtlases fake;
-    fake.files["Scrivel/SkinsUI"] = {"skin_1", "skin_2"};
-    Utils::SetBackend(fake.Backend());
-
-    {
-        const Utils::Sprite first = Utils::GetSpriteFrame("SkinsUI", "skin_1");
-        const Utils::Sprite second = Utils::GetSpriteFrame("SkinsUI", "skin_2");
-        ASSERT_TRUE(first && second);
-        EXPECT_EQ(fake.loads.size(), 1u);
-    }
-    // Nothing holds the atlas now: the lookup must not have kept it alive, so it loads again.
-    EXPECT_TRUE(Utils::GetSpriteFrame("SkinsUI", "skin_1"));
-    EXPECT_EQ(fake.loads.size(), 2u);
 }
 
 TEST_F(UtilsBackend, ShuffleIsForwardFisherYates) {

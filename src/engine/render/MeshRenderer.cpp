@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
@@ -78,6 +79,27 @@ Bounds MeshRenderer::bounds() {
     Resolve();
     if (!mesh_) return Bounds{transform().position(), glm::vec3(0.0f)};
     return mesh_->bounds().Transformed(transform().localToWorldMatrix());
+}
+
+namespace {
+void Collect(const GameObject& go, std::optional<Bounds>& out) {
+    if (!go.activeInHierarchy()) return;
+    for (MeshRenderer* r : go.GetComponents<MeshRenderer>()) {
+        if (!r->enabled() || !r->mesh()) continue;
+        const Bounds b = r->bounds();
+        if (out)
+            out->Encapsulate(b);
+        else
+            out = b;
+    }
+    for (Transform* c : go.transform().children()) Collect(c->gameObject(), out);
+}
+}  // namespace
+
+std::optional<Bounds> MeshRenderer::HierarchyBounds(const GameObject& go) {
+    std::optional<Bounds> out;
+    Collect(go, out);
+    return out;
 }
 
 void MeshRenderer::Submit(Renderer& r) {

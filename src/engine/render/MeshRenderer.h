@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
 
     // World-space box around the mesh (x, y, z extents in `size`); empty without a mesh.
     Bounds bounds();
+    // World-space box around every enabled mesh renderer of an active object and of its active
+    // children; none when nothing there draws a mesh.
+    static std::optional<Bounds> HierarchyBounds(const GameObject& go);
 
     void Submit(Renderer& renderer);
 

@@ -1,4 +1,4 @@
-#include "app/GameMan.h"
+#include "config/GameMan.h"
 
 #include <cctype>
 
