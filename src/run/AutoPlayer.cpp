@@ -34,6 +34,11 @@ void AutoPlayer::StartIfAsked() {
     AutoPlayer* bot = Instance();
     bot->levels = s.GetInt("autoplay.levels", 0);
     bot->trace_ = s.GetBool("autoplay.trace", false);
+    bot->sdlInput_ = s.GetString("autoplay.input", "inject") == "sdl";
+    if (bot->sdlInput_ && engine::Engine::Get().headless()) {
+        engine::Log::Warning("autoplay.input=sdl needs a window; the bot hands its touches over directly");
+        bot->sdlInput_ = false;
+    }
     // A level to begin from, for trying one level again.
     const int from = s.GetInt("autoplay.fromLevel", 0);
     if (from > 0) {
@@ -50,6 +55,14 @@ void AutoPlayer::Touch(engine::TouchPhase phase, float x) {
     engine::Input* in = engine::Input::Current();
     if (!in) return;
     const glm::vec2 at(x, fingerY_);
+    if (sdlInput_) {
+        using M = engine::Input::Mouse;
+        if (phase == engine::TouchPhase::Began) in->PostMouse(M::Down, at);
+        if (phase == engine::TouchPhase::Moved) in->PostMouse(M::Move, at);
+        if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Canceled)
+            in->PostMouse(M::Up, at);
+        return;
+    }
     switch (phase) {
         case engine::TouchPhase::Began:
             in->InjectDown(0, at);
