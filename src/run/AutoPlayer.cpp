@@ -35,6 +35,7 @@ void AutoPlayer::StartIfAsked() {
     bot->levels = s.GetInt("autoplay.levels", 0);
     bot->trace_ = s.GetBool("autoplay.trace", false);
     bot->sdlInput_ = s.GetString("autoplay.input", "inject") == "sdl";
+    bot->startDelay_ = static_cast<float>(std::max(0.0, s.GetDouble("autoplay.startDelay", 0.5)));
     if (bot->sdlInput_ && engine::Engine::Get().headless()) {
         engine::Log::Warning("autoplay.input=sdl needs a window; the bot hands its touches over directly");
         bot->sdlInput_ = false;
@@ -118,7 +119,7 @@ void AutoPlayer::Update() {
     switch (view->gameStep) {
         case GameStep::TapToStart:
             waited_ += dt;
-            if (stage_ == 0 && waited_ > 0.5f) {
+            if (stage_ == 0 && waited_ > startDelay_) {
                 Touch(engine::TouchPhase::Began, fingerX_);
                 stage_ = 1;
             } else if (stage_ == 1) {

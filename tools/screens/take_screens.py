@@ -28,7 +28,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", default="screens", help="folder for the PNGs (default: ./screens)")
     ap.add_argument("--bin", default=os.path.join(ROOT, "build", "release", "scrivel"))
-    ap.add_argument("--level", type=int, default=0, help="start at this level (debug level set-up)")
+    ap.add_argument("--level", type=int, default=6, help="the level to play (6 is the first with cutters)")
     ap.add_argument("--quality", type=int, default=5)
     ap.add_argument("--timeout", type=float, default=120.0, help="give up after this many seconds")
     ap.add_argument("extra", nargs="*", help="more flags for the game")
@@ -47,10 +47,10 @@ def Shoot(a):
     os.makedirs(a.out, exist_ok=True)
     data = tempfile.mkdtemp(prefix="scrivel-screens-")
     cmd = [a.bin, "--data-dir", data, "--autoplay", "--levels", "2", "--seed", "7",
-           "--set", "autoplay.input=sdl", "--set", "autoplay.trace=true",
+           "--set", "autoplay.input=sdl", "--set", "autoplay.trace=true", "--set", "autoplay.startDelay=2.5",
            "--set", "quality=%d" % a.quality, "--set", "window.width=720", "--set", "window.height=1280"]
     if a.level > 0:
-        cmd += ["--set", "autoplay.startLevel=%d" % a.level]
+        cmd += ["--set", "autoplay.fromLevel=%d" % a.level]
     cmd += a.extra
     game = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     lines = []
@@ -74,10 +74,10 @@ def Shoot(a):
 
     # What to photograph, each when its sign shows in the log.
     seen = 0
-    scenes = 0
     started_at = None
     last_length = None
-    passed = False
+    result = None
+    start_timer, finish_timer, after_timer = [], [], []
     deadline = time.time() + a.timeout
     while time.time() < deadline and game.poll() is None:
         time.sleep(0.02)
@@ -86,11 +86,18 @@ def Shoot(a):
             seen = len(lines)
         for line in new:
             if "LoadScene Scrivel_GameScene" in line:
-                scenes += 1
-                if scenes == 2:
-                    # The level after: its start screen, once it has drawn.
-                    threading.Timer(1.5, Take, ["5-level-after"]).start()
-            elif scenes == 1 and "pencil consume upgraded count" in line:
+                last_length = None  # a new pencil
+                if result is None:
+                    # The start screen with its hint, while the bot waits (the bot may load the
+                    # scene again at once to go to its level: the last load counts).
+                    if start_timer:
+                        start_timer.pop().cancel()
+                    start_timer.append(threading.Timer(1.5, Take, ["1-start"]))
+                    start_timer[0].start()
+                elif not after_timer:
+                    after_timer.append(threading.Timer(1.5, Take, ["5-level-after"]))
+                    after_timer[0].start()
+            elif result is None and "pencil consume upgraded count" in line:
                 started_at = time.time()
             m = re.search(r"autoplay trace z [-\d.]+ x [-\d.]+ target [-\d.]+ length ([-\d.]+)", line)
             if m:
@@ -98,18 +105,13 @@ def Shoot(a):
                 if last_length is not None and length < last_length - 0.15:
                     Take("3-cut")
                 last_length = length
-            if "autoplay trace finish" in line:
-                Take("4-finish-steps")
-            if "Scrivel_LevelPass" in line or "Scrivel_LevelFail" in line:
-                passed = passed or "LevelPass" in line
-        if scenes == 1 and started_at is None and "1-start" not in shots:
-            # The start screen: the bot waits a moment before it drags.
-            with lock:
-                loaded = any("LoadScene Scrivel_GameScene" in l for l in lines)
-            if loaded:
-                time.sleep(0.6)
-                Take("1-start")
-        if started_at is not None and time.time() - started_at > 2.0:
+            if "autoplay trace finish" in line and not finish_timer:
+                # Once the pencil is out on the blocks.
+                finish_timer.append(threading.Timer(0.8, Take, ["4-finish-steps"]))
+                finish_timer[0].start()
+            if result is None and ("Scrivel_LevelPass" in line or "Scrivel_LevelFail" in line):
+                result = "pass" if "LevelPass" in line else "fail"
+        if started_at is not None and result is None and time.time() - started_at > 2.0:
             Take("2-run")
         if "5-level-after" in shots:
             break
@@ -124,7 +126,7 @@ def Shoot(a):
     wanted = ["1-start", "2-run", "3-cut", "4-finish-steps", "5-level-after"]
     missing = [w for w in wanted if w not in shots]
     if missing:
-        print("screens: not taken: " + ", ".join(missing) + (" (level lost)" if not passed else ""))
+        print("screens: not taken: " + ", ".join(missing) + (" (the level was lost)" if result == "fail" else ""))
         return 1
     return 0
 
