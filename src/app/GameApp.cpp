@@ -108,6 +108,7 @@ std::string GameApp::Usage() {
            "  --autoplay            a bot plays the levels\n"
            "  --levels N            with --autoplay: stop after N levels\n"
            "  --debug               show the debug controls\n"
+           "  --dialog NAME         with --debug: open the view NAME on the start screen (sample contents)\n"
            "  --clock-offset-hours H  move the game's clock H hours (may be negative or fractional)\n"
            "  --set KEY=VALUE       override one setting (dotted key; VALUE as JSON, else text)\n"
            "  --help                this text\n";
@@ -165,6 +166,8 @@ std::optional<std::string> GameApp::Parse(int argc, char** argv, LaunchOptions& 
             if (!value(o.sdkLog)) return "--sdk-log needs a file";
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return "--screenshot needs a file";
+        } else if (a == "--dialog") {
+            if (!value(o.dialog)) return "--dialog needs a view name";
         } else if (a == "--set") {
             if (!value(v) || v.find('=') == std::string::npos) return "--set needs KEY=VALUE";
             o.overrides.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
@@ -214,6 +217,7 @@ int GameApp::Run(const LaunchOptions& o) {
     }
     if (!o.sdkLog.empty()) settings.Set("sdk.log", o.sdkLog);
     if (o.debug) settings.Set("debug", true);
+    if (!o.dialog.empty()) settings.Set("debugDialog", o.dialog);
     if (o.autoplay) settings.Set("autoplay.enabled", true);
     if (o.clockOffsetHours) settings.Set("clock.offsetHours", *o.clockOffsetHours);
     if (o.levels > 0) settings.Set("autoplay.levels", o.levels);

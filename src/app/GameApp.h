@@ -27,7 +27,8 @@ struct LaunchOptions {
     bool autoplay = false;
     int levels = 0;
     bool debug = false;
-    std::optional<double> clockOffsetHours;                      // --clock-offset-hours
+    std::string dialog;                      // with --debug: a view to open on the start screen
+    std::optional<double> clockOffsetHours;  // --clock-offset-hours
     std::vector<std::pair<std::string, std::string>> overrides;  // --set key=value
 };
 

@@ -11,6 +11,7 @@
 #include "platform/AudioPlayerComponents.h"
 #include "run/RunComponents.h"
 #include "ui/DialogComponents.h"
+#include "ui/EconomyViews.h"
 
 namespace scrivel {
 
@@ -26,6 +27,7 @@ void RegisterAllComponents(engine::ComponentRegistry& r) {
     RegisterAudioPlayerComponents(r);
     RegisterRunComponents(r);
     RegisterDialogComponents(r);
+    RegisterEconomyViewComponents(r);
 }
 
 }  // namespace scrivel

@@ -9,6 +9,7 @@
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Tweens.h"
 #include "platform/AudioPlayer.h"
+#include "ui/DebugDialogs.h"
 #include "ui/DialogManager.h"
 
 namespace scrivel {
@@ -39,6 +40,7 @@ void LoadingScene::OnEnterGameScene() {
     // Never start on half the data: without the tables the binary stops instead.
     if (!LogicMan::Instance()->tablesReady()) return;
     StoreMan::Instance()->Init();
+    DebugDialogs::StartIfAsked();
     engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");
 }
 

@@ -5,6 +5,7 @@
 #include "config/ConfigMan.h"
 #include "config/Constant.h"
 #include "config/RemoteConfigManager.h"
+#include "economy/StoreMan.h"
 #include "engine/core/Log.h"
 #include "platform/AnalyseManager.h"
 #include "player/PlayerMan.h"
@@ -56,6 +57,56 @@ void GameMan::FlushGroup() {
     PlayerMan::Instance()->SetGroup(value);
     ConfigMan::Instance()->ReloadABTest();
     AnalyseManager::Instance()->TrackEvent("UpgradeGroup", {{"group", value}});
+}
+
+// ---- Skins ---------------------------------------------------------------------------------
+
+bool GameMan::IsSkinAllUnlocked(const std::vector<SkinConfig>& skinList) {
+    const PlayerMan& pm = *PlayerMan::Instance();
+    for (const SkinConfig& c : skinList)
+        if (!pm.HasSkin(c.id)) return false;
+    return true;
+}
+
+int GameMan::GetOrGenerateSkinId() {
+    PlayerMan& pm = *PlayerMan::Instance();
+    const int w = pm.player.waitSkinId;
+    // Only a skin owned for good ends the waiting: one worn on trial may still be taken back, and
+    // its progress must not be lost.
+    const bool ownedForGood = w != 0 && pm.HasSkin(w) && pm.GetSkinTime(w) == 0;
+    if (ownedForGood) {
+        pm.SetSkinPercent(0.0f);
+        pm.SetWaitSkinId(0);
+    } else if (w != 0) {
+        return w;
+    }
+    const auto c = GetRandomSkinCfg(ConfigMan::Instance()->skinConfigs);
+    if (!c) return 0;
+    pm.SetWaitSkinId(c->id);
+    return c->id;
+}
+
+void GameMan::OnRandomSkinOwned(const SkinConfig& skinCfg) {
+    PlayerMan& pm = *PlayerMan::Instance();
+    pm.SetClaimedSkin(skinCfg.id);
+    pm.SetCurrentSkinId(skinCfg.id);
+    pm.AddDiamonds(-StoreMan::GetRandomCostDiamonds(), "random_skin", "skin", 1, true);
+    AnalyseManager::Instance()->TrackEvent("RandomGetSkin", {{"skinId", std::to_string(skinCfg.id)}});
+    pm.AddRandomSkinCount();
+}
+
+void GameMan::OnWatchAdsSkinOwned(const SkinConfig& skinCfg) {
+    PlayerMan& pm = *PlayerMan::Instance();
+    // Earned while on trial: the trial ends now, or its expiry would take the skin back.
+    if (pm.GetSkinTime(skinCfg.id) != 0) pm.ClearExperienceSkin(skinCfg.id);
+    pm.SetClaimedSkin(skinCfg.id);
+    pm.SetCurrentSkinId(skinCfg.id);
+    AnalyseManager::Instance()->TrackEvent("WatchGetSkin", {{"skinId", std::to_string(skinCfg.id)}});
+}
+
+bool GameMan::CanShowSkinReminder() const {
+    const PlayerMan& pm = *PlayerMan::Instance();
+    return !pm.player.skinGuided || pm.GetDiamonds() >= StoreMan::GetRandomCostDiamonds();
 }
 
 // ---- Run outcome ---------------------------------------------------------------------------

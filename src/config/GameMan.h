@@ -54,6 +54,22 @@ public:
     // three. A default chest when none is left (with an error line).
     BoxConfig RandomBox();
 
+    // ---- Skins -----------------------------------------------------------------------------
+    // True when the player owns every skin of `skinList` (an empty list: true).
+    static bool IsSkinAllUnlocked(const std::vector<SkinConfig>& skinList);
+    // The skin the player is earning over won levels, drawn anew when the last one was won for good
+    // elsewhere; 0 when no skin is left to earn. A skin worn on trial stays the waiting skin, with
+    // its progress.
+    int GetOrGenerateSkinId();
+    // A random unlock bought with diamonds in the store: owned, worn, paid, counted.
+    void OnRandomSkinOwned(const SkinConfig& skinCfg);
+    // The waiting skin earned with a video: owned for good (a trial of it ends here) and worn.
+    void OnWatchAdsSkinOwned(const SkinConfig& skinCfg);
+    bool CanShowSkinReminder() const;
+
+    // The key box being shown: keys left in it (the box's own three, refilled by a video).
+    int currentKeyCount = 0;
+
     // ---- Run outcome -----------------------------------------------------------------------
 };
 

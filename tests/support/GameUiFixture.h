@@ -14,6 +14,7 @@
 #include "app/TTEventDispatcher.h"
 #include "config/ConfigMan.h"
 #include "economy/StoreMan.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "platform/AdsManager.h"
+#include "platform/AudioPlayer.h"
 #include "platform/NativeCallBack.h"
 #include "platform/NativeSdk.h"
 #include "platform/SdkSystem.h"
@@ -69,10 +71,15 @@ public:
         engine::WindowConfig cfg;
         cfg.mode = engine::DisplayMode::Headless;
         engine::RenderSystem::Install(fx.engine(), cfg);
+        fx.engine().settings().Set("audio.backend", "null");
+        fx.engine().AddSystem<engine::AudioSystem>();
         auto s = std::make_unique<ScriptedSdk>();
         sdk = s.get();
         fx.engine().AddSystem<scrivel::SdkSystem>(std::move(s));
-        fx.engine().world().CreateGameObject("NativeCallBack")->AddComponent<scrivel::NativeCallBack>();
+        // Lives across scene loads, as the boot makes it.
+        auto* receiver = fx.engine().world().CreateGameObject("NativeCallBack");
+        receiver->AddComponent<scrivel::NativeCallBack>();
+        fx.engine().world().DontDestroyOnLoad(receiver);
         scrivel::AppsMan::Instance()->SelectApp(scrivel::AppName::Scrivel);
         fx.engine().localization().SetLanguage("English");
         scrivel::PlayerMan::Instance()->InitData();

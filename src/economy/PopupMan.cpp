@@ -1,0 +1,164 @@
+#include "economy/PopupMan.h"
+
+#include <algorithm>
+
+#include "config/ConfigMan.h"
+#include "config/Constant.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "player/PlayerMan.h"
+#include "ui/GetItemComponent.h"
+#include "ui/ScrivelBoxComponent.h"
+#include "ui/ScrivelDailyBonusComponent.h"
+#include "ui/ScrivelWheelComponent.h"
+#include "util/Utils.h"
+
+namespace scrivel {
+namespace {
+
+std::string Term(const std::string& key) {
+    return engine::Engine::Get().localization().GetTerm(key);
+}
+
+SpriteName SkinPicture(const SkinConfig& cfg) {
+    return {"SkinsUI", cfg.image};
+}
+
+}  // namespace
+
+void PopupMan::SingletonInit() {
+    watchAdsMap["skin"] =
+        WatchAdsEntity(0, [this](Callback cb) { return CheckWatchAdsGetSkin(std::move(cb)); });
+    watchAdsList.clear();
+    for (auto& [key, entity] : watchAdsMap) watchAdsList.push_back(&entity);
+}
+
+void PopupMan::CheckAutoPopup() {
+    if (!CheckExpiredSkin()) CheckDailyBonus();
+}
+
+bool PopupMan::CheckDailyBonus() {
+    PlayerMan& pm = *PlayerMan::Instance();
+    if (pm.GetLevel() <= Constant::DailyBonusOpenLevel) return false;
+    // An app left running past midnight moves the calendar on here, as a start would.
+    pm.CheckLoginDay();
+    if (pm.player.lastClaimDailyBonusDay >= pm.CurrentDay()) return false;
+    return ScrivelDailyBonusComponent::CreateAndPop() != nullptr;
+}
+
+bool PopupMan::TryShowPassPopup(Callback callback) {
+    PlayerMan& pm = *PlayerMan::Instance();
+    if (pm.player.currentKeyCount > 2) {
+        ScrivelBoxComponent::CreateAndPop(nullptr);
+        return true;
+    }
+    if (pm.GetLevel() <= Constant::PopupLevelLimit) return false;
+    if (resultCount <= 0) return false;
+    bool shown = false;
+    if (resultCount - lastPopCount >= currentStep) {
+        lastPopCount = resultCount;
+        shown = CheckMinPopDialog(callback);
+    }
+    TryResetPopCount();
+    return shown;
+}
+
+bool PopupMan::CheckMinPopDialog(Callback callback) {
+    std::stable_sort(watchAdsList.begin(), watchAdsList.end(),
+                     [](const WatchAdsEntity* a, const WatchAdsEntity* b) { return a->count < b->count; });
+    for (WatchAdsEntity* offer : watchAdsList)
+        if (offer->checkAction && offer->checkAction(callback)) return true;
+    if (allPopedResult == 0) allPopedResult = resultCount;
+    return false;
+}
+
+void PopupMan::TryResetPopCount() {
+    if (allPopedResult > 0 && resultCount - allPopedResult > Constant::PopupResetLimit) {
+        allPopedResult = 0;
+        for (auto& [key, entity] : watchAdsMap) entity.count = 0;
+    }
+}
+
+bool PopupMan::CheckAndShowBox() {
+    if (PlayerMan::Instance()->player.currentKeyCount < 3) return false;
+    ScrivelBoxComponent::CreateAndPop(nullptr);
+    return true;
+}
+
+bool PopupMan::CheckWatchAdsOpenBox(Callback callback) {
+    GetItemComponent::CreateAndPopWatchAds(
+        {"UI", "box_2"}, "", Term("open_title"), 1.5f, "open_box",
+        [callback](bool watched) {
+            if (!watched) {
+                if (callback) callback(false);
+                return;
+            }
+            ScrivelWheelComponent::CreateAndPop(nullptr, [callback](bool) {
+                if (callback) callback(true);
+            });
+        },
+        "open_chest");
+    return true;
+}
+
+bool PopupMan::CheckWatchAdsGetSkin(Callback callback) {
+    WatchAdsEntity& offer = watchAdsMap["skin"];
+    if (offer.count >= Constant::MaxPopCount) return false;
+    const auto cfg = GetRandomSkinConfig();
+    if (!cfg) return false;
+    const SkinConfig skin = *cfg;
+    GetItemComponent::CreateAndPopWatchAds(
+        SkinPicture(skin), Term("limit_skin_title"), Term("free_title"), 1.0f, "pass_free_skin",
+        [skin, callback](bool watched) {
+            if (watched) {
+                PlayerMan& pm = *PlayerMan::Instance();
+                pm.SetSkinTime(skin.id);
+                pm.SetClaimedSkin(skin.id);
+                pm.SetCurrentSkinId(skin.id);
+                GetItemComponent::CreateAndPop(SkinPicture(skin), Term("get_limit_skin"), nullptr);
+            }
+            if (callback) callback(watched);
+        },
+        "open_box");
+    ++offer.count;
+    return true;
+}
+
+std::optional<SkinConfig> PopupMan::GetRandomSkinConfig() const {
+    const PlayerMan& pm = *PlayerMan::Instance();
+    std::vector<const SkinConfig*> candidates;
+    for (const SkinConfig& c : ConfigMan::Instance()->skinConfigs)
+        if (c.type != SkinRewardType::Reward && !pm.HasSkin(c.id) && !pm.IsExperienceSkin(c.id))
+            candidates.push_back(&c);
+    if (candidates.empty()) return std::nullopt;
+    return *candidates[static_cast<std::size_t>(Utils::RandomRange(0, static_cast<int>(candidates.size())))];
+}
+
+bool PopupMan::CheckExpiredSkin() {
+    PlayerMan& pm = *PlayerMan::Instance();
+    if (!pm.player.skinTimeMap) return false;
+    bool flag = false;
+    const auto trials = *pm.player.skinTimeMap;  // the answers below change the map
+    const int64_t now = Utils::GetCurrentTime();
+    for (const auto& [id, t] : trials) {
+        if (t <= 0 || now < t) continue;
+        const SkinConfig* cfg = ConfigMan::Instance()->GetSkinConfig(id);
+        if (!cfg) continue;  // logged by the lookup; the record repair drops such trials at start
+        const int skinId = id;
+        GetItemComponent::CreateAndPopWatchAds(
+            SkinPicture(*cfg), Term("skin_expire_tips"), Term("forever_title"), 1.0f, "expire_skin",
+            [skinId](bool watched) {
+                PlayerMan& p = *PlayerMan::Instance();
+                p.ClearExperienceSkin(skinId);
+                if (watched)
+                    p.SetClaimedSkin(skinId);
+                else
+                    p.SetCurrentSkinId(1);
+            },
+            "open_box");
+        flag = true;
+    }
+    return flag;
+}
+
+}  // namespace scrivel

@@ -1,0 +1,76 @@
+#include "ui/ScrivelGetSkinComponent.h"
+
+#include "app/AppConstant.h"
+#include "config/ConfigMan.h"
+#include "economy/StoreMan.h"
+#include "engine/core/FieldBinder.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "platform/AnalyseManager.h"
+#include "player/PlayerMan.h"
+#include "ui/DialogManager.h"
+#include "ui/GetItemComponent.h"
+
+namespace scrivel {
+
+ScrivelGetSkinComponent* ScrivelGetSkinComponent::CreateAndPop(std::function<void()> closeAction) {
+    auto* dlg = Load<ScrivelGetSkinComponent>(ViewPath("SkinUnlock"));
+    if (!dlg) {
+        if (closeAction) closeAction();
+        return nullptr;
+    }
+    dlg->Init(std::move(closeAction));
+    dlg->Popup();
+    return dlg;
+}
+
+void ScrivelGetSkinComponent::BindFields(engine::FieldBinder& b) { b.Field("skin", skin); }
+
+void ScrivelGetSkinComponent::Init(std::function<void()> action) {
+    closeAction = std::move(action);
+    const SkinConfig* cfg = ConfigMan::Instance()->GetSkinConfig(PlayerMan::Instance()->player.waitSkinId);
+    if (cfg && skin) skin->SetSprite(AppConstant::GamePrefix + "SkinsUI", cfg->image);
+}
+
+void ScrivelGetSkinComponent::OnWatchAdsSkinOwned(const SkinConfig& skinCfg) {
+    PlayerMan::Instance()->SetClaimedSkin(skinCfg.id);
+    PlayerMan::Instance()->SetCurrentSkinId(skinCfg.id);
+    AnalyseManager::Instance()->TrackEvent("WatchGetSkin", EventParams{{"skinId", std::to_string(skinCfg.id)}});
+}
+
+void ScrivelGetSkinComponent::WatchClicked() {
+    PlayButton();
+    engine::Ref<ScrivelGetSkinComponent> self(this);
+    StoreMan::Instance()->CheckAndShowRewardVideo("watch_get_skins", [self](bool result) {
+        if (!result) return;
+        PlayerMan& pm = *PlayerMan::Instance();
+        const SkinConfig* cfg = ConfigMan::Instance()->GetSkinConfig(pm.player.waitSkinId);
+        if (!cfg) {
+            engine::Log::Error("ScrivelGetSkinComponent: no waiting skin to hand over");
+            if (self) self->Close();
+            return;
+        }
+        const SkinConfig skinCfg = *cfg;
+        OnWatchAdsSkinOwned(skinCfg);
+        pm.SetSkinPercent(0.0f);
+        pm.SetWaitSkinId(0);
+        const auto sprite = skinCfg.GetSpriteName();
+        GetItemComponent::CreateAndPop(sprite, "+1", [self](bool) {
+            if (self) self->Close();
+        });
+    });
+}
+
+void ScrivelGetSkinComponent::CloseClicked() {
+    PlayButton();
+    Close();
+}
+
+void ScrivelGetSkinComponent::Close() {
+    auto action = std::move(closeAction);
+    closeAction = nullptr;
+    DialogManager::Instance()->Close(&gameObject());
+    if (action) action();
+}
+
+}  // namespace scrivel
