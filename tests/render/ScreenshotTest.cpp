@@ -279,8 +279,7 @@ TEST(Screenshot, LowQualityAndTheScreenshotSettingWriteAFile) {
 // stands in for one) gets them again: from the file, or from the glyph cache for the font.
 TEST(Screenshot, UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext) {
     if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
-    if (!RunHereOrUnderXvfb("Screenshot.UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext"))
-        return;
+    if (!RunHereOrUnderXvfb()) return;
     ShotScene s(5);
     if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
     auto tex = Texture::Load((s.res.path() / "TestUI.png").string());
@@ -326,7 +325,7 @@ TEST(Screenshot, UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext)
 // screen position it was posted for: the window here is letterboxed (bars left and right).
 TEST(Screenshot, PostedMouseComesBackAsATouchWhereItWasAimed) {
     if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
-    if (!RunHereOrUnderXvfb("Screenshot.PostedMouseComesBackAsATouchWhereItWasAimed")) return;
+    if (!RunHereOrUnderXvfb()) return;
     testing_support::EngineFixture fx;
     WindowConfig cfg;
     cfg.mode = DisplayMode::Offscreen;
