@@ -92,7 +92,12 @@ TEST(Binary, AutoplayedLevelsReachTheStoredPlayerRecord) {
     if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
     testing_support::TempDir data;
     std::string out;
-    ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 3 --data-dir " + data.str(), &out), 0) << out;
+    // Plain claims only: the result dialog then credits exactly run diamonds × finish multiplier.
+    ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 3 --set autoplay.claim=plain --data-dir " +
+                          data.str(),
+                      &out),
+              0)
+        << out;
     // What each won run picked up and the finish step it reached, as the bot reports them.
     // (Its standard output; the log lines on standard error say the same after a time stamp.)
     const std::regex report(R"(autoplay level (\d+): win, multiplier (\d+), diamonds (\d+),.*)");
