@@ -90,6 +90,11 @@ TEST_F(Prefabs, MalformedInputNamesThePlaceAndCreatesNothing) {
          "no object at path \"Missing\""},
         {R"({"name":"R","transform":{"position":[1,2]}})", "/transform/position: 3 numbers expected"},
         {R"({"name":"R","children":[5]})", "/children/0: object expected"},
+        {R"({"name":"R","components":[{"type":"Fields","count":1.7e20}]})",
+         "/components/0(Fields)/count: integer out of range"},
+        {R"({"name":"R","components":[{"type":"Fields","speed":1e300}]})",
+         "/components/0(Fields)/speed: number out of range"},
+        {R"({"name":"R","layer":-3e9})", "/layer: integer out of range"},
     };
     for (const auto& c : cases) {
         LogCapture log;

@@ -1,5 +1,7 @@
 #include "engine/core/Prefab.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/ComponentRegistry.h"
@@ -25,7 +27,17 @@ struct BuildError : std::runtime_error {
 
 float Num(const Json& j, const std::string& where) {
     if (!j.is_number()) Fail(where, "number expected");
-    return j.get<float>();
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) Fail(where, "number out of range");
+    return static_cast<float>(d);
+}
+
+// A whole number that fits an int (a fraction is cut, as the files have always been read).
+int IntOf(const Json& j, const std::string& where) {
+    if (!j.is_number()) Fail(where, "integer expected");
+    const double d = j.get<double>();
+    if (!(d > -2147483649.0 && d < 2147483648.0)) Fail(where, "integer out of range");
+    return static_cast<int>(d);
 }
 
 template <int N>
@@ -120,10 +132,7 @@ public:
         if (auto* j = Get(n)) v = Num(*j, At(n));
     }
     void Field(const char* n, int& v) override {
-        if (auto* j = Get(n)) {
-            if (!j->is_number()) Fail(At(n), "integer expected");
-            v = static_cast<int>(j->get<double>());
-        }
+        if (auto* j = Get(n)) v = IntOf(*j, At(n));
     }
     void Field(const char* n, bool& v) override {
         if (auto* j = Get(n)) {
@@ -154,10 +163,7 @@ public:
         List(n, v, [&](const Json& e, const std::string& w) { return Num(e, w); });
     }
     void Field(const char* n, std::vector<int>& v) override {
-        List(n, v, [&](const Json& e, const std::string& w) {
-            if (!e.is_number()) Fail(w, "integer expected");
-            return static_cast<int>(e.get<double>());
-        });
+        List(n, v, [&](const Json& e, const std::string& w) { return IntOf(e, w); });
     }
     void Field(const char* n, std::vector<std::string>& v) override {
         List(n, v, [&](const Json& e, const std::string& w) {
@@ -293,8 +299,7 @@ GameObject* BuildNode(const Json& node, Transform* parent, BuildContext& ctx, st
         if (!it->is_string()) Fail(where + "/tag", "text expected");
         go->SetTag(it->get<std::string>());
     }
-    if (auto it = node.find("layer"); it != node.end())
-        go->SetLayer(static_cast<int>(Num(*it, where + "/layer")));
+    if (auto it = node.find("layer"); it != node.end()) go->SetLayer(IntOf(*it, where + "/layer"));
     if (auto it = node.find("active"); it != node.end()) {
         if (!it->is_boolean()) Fail(where + "/active", "true or false expected");
         go->SetActive(it->get<bool>());
