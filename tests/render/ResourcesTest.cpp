@@ -1,5 +1,9 @@
 // Text, materials, atlases, sprite batching and draw batching, without GL.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <glm/ext/matrix_transform.hpp>
 
@@ -11,6 +15,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/TextLayout.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Utf8.h"
 
 namespace {
@@ -112,6 +117,52 @@ TEST(Resources, AtlasReadsSpritesAndSkipsBadOnes) {
     EXPECT_EQ(a->Get("nope"), nullptr);
     EXPECT_EQ(a->Get("nope"), nullptr);
     EXPECT_EQ(cap.Count("no sprite named nope"), 1);  // once, not every frame
+}
+
+// A texture from a file knows its size at once and decodes its pixels only when they are asked for
+// (headless runs never ask); a file that breaks after its header still gives an image of its size.
+TEST(Resources, TexturesDecodeWhenTheirPixelsAreFirstNeeded) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("scrivel-texture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::Bitmap img(3, 2);
+    for (std::size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = static_cast<std::uint8_t>(i * 10);
+    ASSERT_TRUE(img.WritePng((dir / "ok.png").string()));
+    std::string bytes;
+    {
+        std::ifstream in(dir / "ok.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, 40);
+    std::ofstream(dir / "junk.png", std::ios::binary) << "not an image";
+
+    struct Case {
+        const char* file;
+        bool loads;
+        bool samePixels;
+        int errors;  // by the time the pixels were read
+    };
+    const Case cases[] = {
+        {"ok.png", true, true, 0}, {"cut.png", true, false, 1}, {"junk.png", false, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        engine::LogCapture log;
+        auto t = engine::Texture::Load((dir / c.file).string());
+        ASSERT_EQ(t != nullptr, c.loads);
+        if (!t) {
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+            continue;
+        }
+        EXPECT_EQ(t->width(), 3);
+        EXPECT_EQ(t->height(), 2);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "nothing decoded yet";
+        const engine::Bitmap& got = t->image();
+        EXPECT_EQ(got.width, 3);
+        EXPECT_EQ(got.pixels.size(), img.pixels.size());
+        EXPECT_EQ(got.pixels == img.pixels, c.samePixels);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SpriteBatching, SlicedKeepsBordersAndRunsShareDrawCalls) {

@@ -21,9 +21,29 @@ std::shared_ptr<Texture> Texture::FromBitmap(Bitmap image, std::string name, Fil
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    auto img = Bitmap::Load(path);
-    if (!img) return nullptr;
-    return FromBitmap(std::move(*img), path);
+    const auto size = Bitmap::ReadSize(path);
+    if (!size) return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->width_ = size->first;
+    t->height_ = size->second;
+    t->name_ = path;
+    t->pending_ = true;
+    return t;
+}
+
+void Texture::DecodeIfPending() const {
+    if (!pending_) return;
+    pending_ = false;
+    auto img = Bitmap::Load(name_);  // logs what went wrong
+    if (img && img->width == width_ && img->height == height_)
+        image_ = std::move(*img);
+    else
+        image_ = Bitmap(width_, height_);  // a file that breaks after its header draws clear
+}
+
+const Bitmap& Texture::image() const {
+    DecodeIfPending();
+    return image_;
 }
 
 std::shared_ptr<Texture> Texture::White() {
@@ -36,6 +56,7 @@ std::shared_ptr<Texture> Texture::White() {
 }
 
 void Texture::Update(const Bitmap& image) {
+    pending_ = false;
     image_ = image;
     width_ = image.width;
     height_ = image.height;
@@ -54,6 +75,7 @@ unsigned Texture::glName() {
         dirty_ = true;
     }
     if (dirty_) {
+        DecodeIfPending();
         glBindTexture(GL_TEXTURE_2D, id_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,

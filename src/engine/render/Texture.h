@@ -7,7 +7,9 @@
 namespace engine {
 
 // An image on the GPU. The pixels stay in memory until the first upload so a texture can be
-// made before the window (or without one, headless, where only its size matters).
+// made before the window (or without one, headless, where only its size matters). A texture loaded
+// from a file reads only its size at first and decodes the pixels when they are first needed (an
+// upload or image()), so headless runs never decode an image.
 class Texture {
 public:
     enum class Filter { Nearest, Linear, Mipmapped };
@@ -32,11 +34,14 @@ public:
     unsigned glName();
     // Replaces a region (used by the glyph cache). Keeps the CPU copy in step.
     void Update(const Bitmap& image);
-    const Bitmap& image() const { return image_; }
+    const Bitmap& image() const;
 
 private:
+    void DecodeIfPending() const;
+
     std::string name_;
-    Bitmap image_;
+    mutable Bitmap image_;
+    mutable bool pending_ = false;  // loaded from the file `name_`, pixels not decoded yet
     int width_ = 0, height_ = 0;
     Filter filter_ = Filter::Mipmapped;
     bool dirty_ = true;
