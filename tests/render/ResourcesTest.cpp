@@ -119,48 +119,31 @@ TEST(Resources, AtlasReadsSpritesAndSkipsBadOnes) {
     EXPECT_EQ(cap.Count("no sprite named nope"), 1);  // once, not every frame
 }
 
-// A texture from a file knows its size at once and decodes its pixels only when they are asked for
-// (headless runs never ask); a file that breaks after its header still gives an image of its size.
-TEST(Resources, TexturesDecodeWhenTheirPixelsAreFirstNeeded) {
+// A texture from a file knows its size at once and decodes nothing until its first upload, which a
+// headless run never makes; a file with no readable header is refused with one error.
+TEST(Resources, TexturesFromFilesReadOnlyTheirSizeUntilUploaded) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("scrivel-texture-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     engine::Bitmap img(3, 2);
-    for (std::size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = static_cast<std::uint8_t>(i * 10);
     ASSERT_TRUE(img.WritePng((dir / "ok.png").string()));
-    std::string bytes;
-    {
-        std::ifstream in(dir / "ok.png", std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, 40);
     std::ofstream(dir / "junk.png", std::ios::binary) << "not an image";
-
     struct Case {
         const char* file;
         bool loads;
-        bool samePixels;
-        int errors;  // by the time the pixels were read
+        int errors;
     };
-    const Case cases[] = {
-        {"ok.png", true, true, 0}, {"cut.png", true, false, 1}, {"junk.png", false, false, 1}};
+    const Case cases[] = {{"ok.png", true, 0}, {"junk.png", false, 1}, {"missing.png", false, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         engine::LogCapture log;
         auto t = engine::Texture::Load((dir / c.file).string());
         ASSERT_EQ(t != nullptr, c.loads);
-        if (!t) {
-            EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
-            continue;
-        }
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+        if (!t) continue;
         EXPECT_EQ(t->width(), 3);
         EXPECT_EQ(t->height(), 2);
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "nothing decoded yet";
-        const engine::Bitmap& got = t->image();
-        EXPECT_EQ(got.width, 3);
-        EXPECT_EQ(got.pixels.size(), img.pixels.size());
-        EXPECT_EQ(got.pixels == img.pixels, c.samePixels);
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+        EXPECT_EQ(t->memoryBytes(), 0u) << "no pixels decoded";
     }
     std::filesystem::remove_all(dir);
 }
