@@ -275,8 +275,9 @@ TEST(Screenshot, LowQualityAndTheScreenshotSettingWriteAFile) {
     EXPECT_EQ(img->height, 1280);
 }
 
-// A file's pixels are read at the first upload and, once GL holds them, the memory copy goes; a new context (SetAvailable off and on
-// stands in for one) gets them again: from the file, or from the glyph cache for the font.
+// A file's pixels are read at the first upload and, once GL holds them, the memory copy goes; a new context
+// (SetAvailable off and on stands in for one) gets them again: from the file, or from the glyph cache for the
+// font.
 TEST(Screenshot, UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext) {
     if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
     if (!RunHereOrUnderXvfb()) return;
