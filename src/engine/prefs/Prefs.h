@@ -32,6 +32,10 @@ public:
     // false with an error line when the folder cannot be written, the file is not a database or
     // the file is read-only; the store then stays closed and leaves the file as it was.
     bool Open(const std::string& file);
+    // Open(), except that a file that is damaged or no database is not left in the way: it is
+    // renamed to "<file>.damaged" (never replacing an earlier one), a new store is made, and every
+    // value that can still be read from the damaged file is copied into it. One line each.
+    bool OpenKeepingDamaged(const std::string& file);
     // Closes the store; the write-ahead log is folded into the main file. Safe to call twice.
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
@@ -70,7 +74,10 @@ private:
     bool CheckOpen(std::string_view op, std::optional<std::string_view> key);
     void LogSqlError(std::string_view op, std::optional<std::string_view> key, int rc) const;
 
+    void Salvage(const std::string& damaged);
+
     sqlite3* db_ = nullptr;
+    bool damaged_ = false;  // the last Open failed on the file's content
     sqlite3_stmt* stmts_[kStmtCount] = {};
     std::string file_;
 };
