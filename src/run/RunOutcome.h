@@ -22,10 +22,6 @@ public:
     void SkipLevel();
     bool ShowRate();
     void ShowNotification();
-
-    // Until ScrivelResultComponent lands: a won run's diamonds are credited (run diamonds × the
-    // finish multiplier, as the dialog's plain claim does), then the next run starts.
-    void ShowResult(bool win, int levelId, int gold, float multi, std::function<void(bool)> onRevive);
 };
 
 }  // namespace scrivel

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/AppConstant.h"
-#include "config/GameMan.h"
 #include "config/ConfigMan.h"
 #include "config/Constant.h"
+#include "config/GameMan.h"
 #include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
@@ -78,7 +78,8 @@ void ScrivelResultComponent::BindFields(engine::FieldBinder& b) {
     b.Field("ndSkin", ndSkin);
 }
 
-void ScrivelResultComponent::InitWith(bool success, int level, int goldCount, float rewardMulti, CloseCallback c) {
+void ScrivelResultComponent::InitWith(bool success, int level, int goldCount, float rewardMulti,
+                                      CloseCallback c) {
     closeCallback = std::move(c);
     AudioPlayer::Instance()->VibrateShort();
     SetShown(successView, false);
@@ -164,6 +165,7 @@ void ScrivelResultComponent::ClaimClicked() {
     PlayButton();
     const glm::vec3 start = rewardText ? rewardText->transform().position() : glm::vec3(360.0f, 640.0f, 0.0f);
     engine::Ref<ScrivelResultComponent> self(this);
+    claimMultiplier_ = 1;
     ShowClaimAnim(start, awardCount, [self] {
         if (self) self->AfterClaim();
     });
@@ -178,7 +180,8 @@ void ScrivelResultComponent::ShowClaimAnim(const glm::vec3& start, int rewardDia
                                 [rewardDiamonds, self, endAction = std::move(endAction)](int stage) {
                                     if (stage == 0) {
                                         // Credited with the first arrival, whatever becomes of the view.
-                                        PlayerMan::Instance()->AddDiamonds(rewardDiamonds, "pass", "none", 0, true);
+                                        PlayerMan::Instance()->AddDiamonds(rewardDiamonds, "pass", "none", 0,
+                                                                           true);
                                         return;
                                     }
                                     if (ScrivelResultComponent* dlg = self.get())
@@ -187,16 +190,20 @@ void ScrivelResultComponent::ShowClaimAnim(const glm::vec3& start, int rewardDia
 }
 
 void ScrivelResultComponent::AfterClaim() {
+    OfferSkin([](ScrivelResultComponent& dlg) { dlg.AfterGetSkin(); });
+}
+
+void ScrivelResultComponent::OfferSkin(std::function<void(ScrivelResultComponent&)> then) {
     if (PlayerMan::Instance()->player.skinPercent >= 1.0f) {
         engine::Ref<ScrivelResultComponent> self(this);
-        ScrivelGetSkinComponent::CreateAndPop([self] {
+        ScrivelGetSkinComponent::CreateAndPop([self, then] {
             PlayerMan::Instance()->SetSkinPercent(0.0f);
             PlayerMan::Instance()->SetWaitSkinId(0);
-            if (self) self->AfterGetSkin();
+            if (ScrivelResultComponent* dlg = self.get()) then(*dlg);
         });
         return;
     }
-    AfterGetSkin();
+    then(*this);
 }
 
 void ScrivelResultComponent::AfterGetSkin() {
@@ -226,8 +233,11 @@ void ScrivelResultComponent::WatchAdsClaimClicked() {
         AudioPlayer::Instance()->VibrateLong();
         const glm::vec3 start =
             dlg->rewardText ? dlg->rewardText->transform().position() : glm::vec3(360.0f, 640.0f, 0.0f);
+        dlg->claimMultiplier_ = multi;
+        // A full bar is handed over here too: left full, the next win's share would be lost.
+        // The key box stays with the plain claim.
         dlg->ShowClaimAnim(start, multi * dlg->awardCount, [self] {
-            if (self) self->CloseAndEnterNext();
+            if (self) self->OfferSkin([](ScrivelResultComponent& d) { d.CloseAndEnterNext(); });
         });
     });
 }
@@ -262,7 +272,9 @@ void ScrivelResultComponent::CloseClicked() {
     Close();
 }
 
-void ScrivelResultComponent::RealCloseAndEnterNext() { CloseAndEnterNext(); }
+void ScrivelResultComponent::RealCloseAndEnterNext() {
+    CloseAndEnterNext();
+}
 
 void ScrivelResultComponent::Close() {
     CloseCallback cb = std::move(closeCallback);
@@ -274,6 +286,12 @@ void ScrivelResultComponent::Close() {
 void ScrivelResultComponent::CloseAndEnterNext() {
     Close();
     RunOutcome::Instance()->CheckAndEnterGameScene();
+}
+
+void ScrivelResultComponent::HideRevive() {
+    if (engine::GameObject* fail = failView.get())
+        if (engine::Transform* revive = fail->transform().Find("Revive"))
+            revive->gameObject().SetActive(false);
 }
 
 bool ScrivelResultComponent::OnBackPressed() {

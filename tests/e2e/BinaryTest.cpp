@@ -92,7 +92,12 @@ TEST(Binary, AutoplayedLevelsReachTheStoredPlayerRecord) {
     if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
     testing_support::TempDir data;
     std::string out;
-    ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 3 --data-dir " + data.str(), &out), 0) << out;
+    // Plain claims only: the result dialog then credits exactly run diamonds × finish multiplier.
+    ASSERT_EQ(RunGame("--headless --autoplay --levels 2 --seed 3 --set autoplay.claim=plain --data-dir " +
+                          data.str(),
+                      &out),
+              0)
+        << out;
     // What each won run picked up and the finish step it reached, as the bot reports them.
     const std::regex report(R"(autoplay level (\d+): win, multiplier (\d+), diamonds (\d+),.*)");
     int wins = 0, credit = 0;
