@@ -7,11 +7,16 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <epoxy/gl.h>
 #include "../support/TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/input/Input.h"
+
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
@@ -19,6 +24,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -267,6 +273,85 @@ TEST(Screenshot, LowQualityAndTheScreenshotSettingWriteAFile) {
     ASSERT_TRUE(img);
     EXPECT_EQ(img->width, 720);
     EXPECT_EQ(img->height, 1280);
+}
+
+// Once GL holds a texture's pixels the memory copy goes; a new context (SetAvailable off and on
+// stands in for one) gets them again: from the file, or from the glyph cache for the font.
+TEST(Screenshot, UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    ShotScene s(5);
+    if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
+    auto tex = Texture::Load((s.res.path() / "TestUI.png").string());
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->memoryBytes(), 64u * 32u * 4u);
+    const auto coinPixel = [&] {
+        std::vector<std::uint8_t> px(64 * 32 * 4);
+        glBindTexture(GL_TEXTURE_2D, tex->glName());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const std::uint8_t* p = &px[(16 * 64 + 48) * 4];
+        return glm::ivec4(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_EQ(coinPixel(), glm::ivec4(250, 190, 40, 255));
+    EXPECT_EQ(tex->memoryBytes(), 0u);
+    Gl::SetAvailable(false);
+    Gl::SetAvailable(true);
+    EXPECT_EQ(coinPixel(), glm::ivec4(250, 190, 40, 255)) << "read from the file again";
+
+    auto font = Font::Load(Font::kDefaultPath);
+    ASSERT_TRUE(font);
+    const Font::Glyph& g = font->GetGlyph('W', 40);
+    ASSERT_TRUE(g.found);
+    const auto inked = [&] {
+        // One byte of coverage a pixel, in the red channel (the swizzle applies to sampling only).
+        std::vector<std::uint8_t> px(Font::kAtlasSize * Font::kAtlasSize);
+        glBindTexture(GL_TEXTURE_2D, font->texture()->glName());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+        int n = 0;
+        for (const std::uint8_t v : px) n += v > 128 ? 1 : 0;
+        return n;
+    };
+    const int before = inked();
+    EXPECT_GT(before, 40);
+    EXPECT_EQ(font->texture()->memoryBytes(), 0u);
+    Gl::SetAvailable(false);
+    Gl::SetAvailable(true);
+    EXPECT_EQ(inked(), before) << "the glyph cache hands its pixels again";
+}
+
+// A mouse event posted in window points travels SDL's queue and comes back as a touch at the
+// screen position it was posted for: the window here is letterboxed (bars left and right).
+TEST(Screenshot, PostedMouseComesBackAsATouchWhereItWasAimed) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    testing_support::EngineFixture fx;
+    WindowConfig cfg;
+    cfg.mode = DisplayMode::Offscreen;
+    cfg.width = 500;
+    cfg.height = 800;
+    RenderSystem& rs = RenderSystem::Install(fx.engine(), cfg);
+    if (rs.headless()) GTEST_SKIP() << "no window here";
+    Input& input = *Input::Current();
+    const float point = 1280.0f / 800.0f;  // design pixels per window point
+    struct Step {
+        Input::Mouse action;
+        glm::vec2 at;
+        TouchPhase phase;
+    } steps[] = {{Input::Mouse::Down, {100, 200}, TouchPhase::Began},
+                 {Input::Mouse::Move, {130, 210}, TouchPhase::Moved},
+                 {Input::Mouse::Move, {700, 1200}, TouchPhase::Moved},
+                 {Input::Mouse::Up, {700, 1200}, TouchPhase::Ended}};
+    for (const Step& st : steps) {
+        ASSERT_TRUE(input.PostMouse(st.action, st.at));
+        fx.Frames(1);
+        ASSERT_EQ(input.allTouches().size(), 1u);
+        const Touch& t = input.allTouches()[0];
+        EXPECT_EQ(t.phase, st.phase);
+        EXPECT_NEAR(t.position.x, st.at.x, point);
+        EXPECT_NEAR(t.position.y, st.at.y, point);
+    }
 }
 
 TEST(Screenshot, ShadersAlsoBuildAsGlslEs) {

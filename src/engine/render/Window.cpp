@@ -88,11 +88,21 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     }
     w->context_ = ctx;
     SDL_GL_MakeCurrent(w->window_, ctx);
-    // Adaptive vsync first, then plain vsync; offscreen runs never wait for a display.
+    // Adaptive vsync first, then plain vsync; offscreen runs never wait for a display. On a
+    // 120 Hz display each frame waits two refreshes, so vsync alone holds 60 frames a second
+    // with every frame shown equally long; other rates keep one and the frame pacer waits.
     if (config.mode == DisplayMode::Offscreen || !config.vsync) {
         SDL_GL_SetSwapInterval(0);
-    } else if (SDL_GL_SetSwapInterval(-1) != 0) {
-        SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_DisplayMode dm{};
+        const int display = SDL_GetWindowDisplayIndex(w->window_);
+        const int refresh =
+            display >= 0 && SDL_GetCurrentDisplayMode(display, &dm) == 0 ? dm.refresh_rate : 0;
+        const int interval = SwapIntervalFor(refresh, config.targetFps);
+        if (SDL_GL_SetSwapInterval(-interval) == 0 || SDL_GL_SetSwapInterval(interval) == 0)
+            w->swapInterval_ = interval;
+        Log::Info("window: display " + std::to_string(refresh) + " Hz, swap interval " +
+                  std::to_string(w->swapInterval_));
     }
     Gl::SetEs(config.gles);
     Gl::SetAvailable(true);
@@ -103,6 +113,13 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     w->glInfo_ = str(GL_VERSION) + " / " + str(GL_RENDERER);
     Log::Info("window: " + std::to_string(width) + "x" + std::to_string(height) + ", GL " + w->glInfo_);
     return w;
+}
+
+int Window::SwapIntervalFor(double refreshHz, double targetFps) {
+    if (refreshHz <= 0 || targetFps <= 0 || refreshHz < targetFps * 1.5) return 1;
+    const double ratio = refreshHz / targetFps;
+    const double whole = std::round(ratio);
+    return std::abs(ratio - whole) <= whole * 0.01 ? static_cast<int>(whole) : 1;
 }
 
 glm::ivec2 Window::drawableSize() const {
@@ -141,6 +158,18 @@ glm::vec2 Window::WindowToScreen(glm::vec2 p) const {
     const float dx = p.x * sx;
     const float dy = static_cast<float>(ds.y) - p.y * sy;
     return {(dx - static_cast<float>(v.x)) / v.scale, (dy - static_cast<float>(v.y)) / v.scale};
+}
+
+glm::vec2 Window::ScreenToWindow(glm::vec2 p) const {
+    const glm::ivec2 ws = windowSize();
+    const glm::ivec2 ds = drawableSize();
+    const float sx = ws.x > 0 ? static_cast<float>(ds.x) / static_cast<float>(ws.x) : 1.0f;
+    const float sy = ws.y > 0 ? static_cast<float>(ds.y) / static_cast<float>(ws.y) : 1.0f;
+    const Viewport v = viewport();
+    if (v.scale <= 0) return p;
+    const float dx = p.x * v.scale + static_cast<float>(v.x);
+    const float dy = p.y * v.scale + static_cast<float>(v.y);
+    return {dx / sx, (static_cast<float>(ds.y) - dy) / sy};
 }
 
 glm::vec2 Window::NormalizedToScreen(glm::vec2 n) const {
