@@ -9,6 +9,8 @@
 
 #include <epoxy/gl.h>
 #include "../support/TestSupport.h"
+#include "app/GameApp.h"
+#include "app/GamePrepare.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -31,6 +33,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
+#include "run/ScrivelGameView.h"
 
 namespace {
 
@@ -352,6 +355,44 @@ TEST(Screenshot, PostedMouseComesBackAsATouchWhereItWasAimed) {
         EXPECT_NEAR(t.position.x, st.at.x, point);
         EXPECT_NEAR(t.position.y, st.at.y, point);
     }
+}
+
+// The whole game in a window: a mouse pressed on the start hint and moved sideways starts the run
+// while the button is still down, its events taking SDL's queue like a person's mouse.
+TEST(Screenshot, MousePressedOnTheHintAndMovedSidewaysStartsTheRun) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    scrivel::GamePrepare::ResetForTests();
+    engine::Settings settings;
+    settings.Set("audio.backend", "null");
+    testing_support::EngineFixture fx(std::move(settings));
+    WindowConfig wc;
+    wc.mode = DisplayMode::Offscreen;
+    wc.width = 450;
+    wc.height = 800;
+    ASSERT_TRUE(scrivel::GameApp::Boot(fx.engine(), wc));
+    if (RenderSystem::Current()->headless()) GTEST_SKIP() << "no window here";
+    for (int i = 0; i < 300 && !scrivel::ScrivelGameView::instance; ++i) fx.Frames(1);
+    scrivel::ScrivelGameView* view = scrivel::ScrivelGameView::instance;
+    ASSERT_NE(view, nullptr);
+    fx.Frames(5);
+    ASSERT_EQ(view->gameStep, scrivel::GameStep::TapToStart);
+    ASSERT_NE(view->tapToStart.get(), nullptr);
+    const auto hint = UiSystem::Current()->ScreenCenterOf(*view->tapToStart.get());
+    ASSERT_TRUE(hint);
+    Input& input = *Input::Current();
+    ASSERT_TRUE(input.PostMouse(Input::Mouse::Down, *hint));
+    fx.Frames(1);
+    // Two window points at this size are 3.2 screen pixels: the second step passes 5.
+    for (float dx : {4.0f, 8.0f}) {
+        ASSERT_TRUE(input.PostMouse(Input::Mouse::Move, *hint + glm::vec2(dx, 0)));
+        fx.Frames(1);
+    }
+    EXPECT_EQ(view->gameStep, scrivel::GameStep::Start) << "started with the button down";
+    EXPECT_TRUE(view->hasTouch) << "and that drag goes on steering";
+    ASSERT_TRUE(input.PostMouse(Input::Mouse::Up, *hint + glm::vec2(8, 0)));
+    fx.Frames(1);
+    EXPECT_FALSE(view->hasTouch);
 }
 
 TEST(Screenshot, ShadersAlsoBuildAsGlslEs) {

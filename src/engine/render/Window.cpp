@@ -147,29 +147,32 @@ Viewport Window::Letterbox(glm::ivec2 drawable, glm::vec2 design) {
     return v;
 }
 
-glm::vec2 Window::WindowToScreen(glm::vec2 p) const {
+glm::vec2 Window::DrawablePerPoint() const {
     const glm::ivec2 ws = windowSize();
     const glm::ivec2 ds = drawableSize();
-    const float sx = ws.x > 0 ? static_cast<float>(ds.x) / static_cast<float>(ws.x) : 1.0f;
-    const float sy = ws.y > 0 ? static_cast<float>(ds.y) / static_cast<float>(ws.y) : 1.0f;
+    return {ws.x > 0 ? static_cast<float>(ds.x) / static_cast<float>(ws.x) : 1.0f,
+            ws.y > 0 ? static_cast<float>(ds.y) / static_cast<float>(ws.y) : 1.0f};
+}
+
+glm::vec2 Window::WindowToScreen(glm::vec2 p) const {
+    const glm::vec2 s = DrawablePerPoint();
+    const float height = static_cast<float>(drawableSize().y);
     const Viewport v = viewport();
     if (v.scale <= 0) return p;
     // Drawable pixels with y up, then relative to the letterboxed area.
-    const float dx = p.x * sx;
-    const float dy = static_cast<float>(ds.y) - p.y * sy;
+    const float dx = p.x * s.x;
+    const float dy = height - p.y * s.y;
     return {(dx - static_cast<float>(v.x)) / v.scale, (dy - static_cast<float>(v.y)) / v.scale};
 }
 
 glm::vec2 Window::ScreenToWindow(glm::vec2 p) const {
-    const glm::ivec2 ws = windowSize();
-    const glm::ivec2 ds = drawableSize();
-    const float sx = ws.x > 0 ? static_cast<float>(ds.x) / static_cast<float>(ws.x) : 1.0f;
-    const float sy = ws.y > 0 ? static_cast<float>(ds.y) / static_cast<float>(ws.y) : 1.0f;
+    const glm::vec2 s = DrawablePerPoint();
+    const float height = static_cast<float>(drawableSize().y);
     const Viewport v = viewport();
     if (v.scale <= 0) return p;
     const float dx = p.x * v.scale + static_cast<float>(v.x);
     const float dy = p.y * v.scale + static_cast<float>(v.y);
-    return {dx / sx, (static_cast<float>(ds.y) - dy) / sy};
+    return {dx / s.x, (height - dy) / s.y};
 }
 
 glm::vec2 Window::NormalizedToScreen(glm::vec2 n) const {

@@ -84,6 +84,8 @@ public:
 
 private:
     Window() = default;
+    // Drawable pixels per window point on each axis (2 on a high-DPI screen).
+    glm::vec2 DrawablePerPoint() const;
     WindowConfig config_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
