@@ -281,3 +281,67 @@ TEST_F(RunFixture, DiamondsCountAndTheirPieceGoes) {
 
 }  // namespace
 }  // namespace run_test
+
+namespace run_test {
+namespace {
+
+using scrivel::GameStep;
+
+TEST_F(RunFixture, AReviveStandsThePencilBackOnTheTrackOncePerRun) {
+    Build(3);
+    StartRun();
+    const float startLength = Length();
+    GameObject* wall = Piece("Wall", {0, -0.2f, 5}, {2.6f, 0.4f, 20});
+    Touch(wall);
+    for (int i = 0; i < 90; ++i) Frames(1);  // 1.5 s on the track
+    const glm::vec3 stood = player->transform().position();
+    Frames(30);
+    body->transform().SetLocalScale({0.3f, startLength * 0.25f, 0.3f});
+    Leave(wall);
+    player->transform().SetPosition({2.5f, -0.5f, player->transform().position().z});  // off the edge
+    Frames(1);
+    ASSERT_EQ(view->gameStep, GameStep::End);
+
+    // The fail view, and a revive video watched to the end.
+    const auto failView = [this] {
+        Frames(40);
+        auto* dlg = fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>();
+        EXPECT_NE(dlg, nullptr);
+        return dlg;
+    };
+    auto* dlg = failView();
+    ASSERT_NE(dlg, nullptr);
+    dlg->revived = true;
+    dlg->Close();
+    EXPECT_EQ(view->gameStep, GameStep::Revive);
+    EXPECT_TRUE(Events("LevelFail").empty()) << "the run goes on";
+    const glm::vec3 at = player->transform().position();
+    EXPECT_NEAR(at.x, stood.x, 0.2f);
+    EXPECT_GE(at.y, -0.2f) << "on the track again";
+    EXPECT_LT(at.z, stood.z + 6.0f * 0.5f) << "a moment before the fall, not where it fell";
+    EXPECT_FLOAT_EQ(Length(), startLength) << "at least the length it started with";
+    Touch(wall);
+    Frames(60);
+    EXPECT_EQ(view->gameStep, GameStep::Revive) << "the countdown still runs";
+    Frames(130);
+    EXPECT_EQ(view->gameStep, GameStep::Start);
+
+    // A second loss: no second revive, one loss report, the level again.
+    Touch(Piece("Obstacle", {0, 0.3f, at.z + 1}));
+    ASSERT_EQ(view->gameStep, GameStep::End);
+    dlg = failView();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_FALSE(dlg->failView->transform().Find("Revive") &&
+                 dlg->failView->transform().Find("Revive")->gameObject().activeSelf())
+        << "no second revive on offer";
+    const int loads = fx->engine().scenes().loadCount();
+    dlg->revived = true;  // even if one were reported: the run ends lost
+    dlg->Close();
+    EXPECT_EQ(Events("LevelFail").size(), 1u);
+    Frames(1);
+    EXPECT_EQ(fx->engine().scenes().loadCount(), loads + 1) << "the level again";
+    EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene");
+}
+
+}  // namespace
+}  // namespace run_test
