@@ -278,8 +278,9 @@ TEST(Screenshot, LowQualityAndTheScreenshotSettingWriteAFile) {
     EXPECT_EQ(img->height, 1280);
 }
 
-// Once GL holds a texture's pixels the memory copy goes; a new context (SetAvailable off and on
-// stands in for one) gets them again: from the file, or from the glyph cache for the font.
+// A file's pixels are read at the first upload and, once GL holds them, the memory copy goes; a new context
+// (SetAvailable off and on stands in for one) gets them again: from the file, or from the glyph cache for the
+// font.
 TEST(Screenshot, UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext) {
     if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
     if (!RunHereOrUnderXvfb()) return;
@@ -287,7 +288,7 @@ TEST(Screenshot, UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext)
     if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
     auto tex = Texture::Load((s.res.path() / "TestUI.png").string());
     ASSERT_TRUE(tex);
-    EXPECT_EQ(tex->memoryBytes(), 64u * 32u * 4u);
+    EXPECT_EQ(tex->memoryBytes(), 0u) << "a file's pixels are decoded at the first upload";
     const auto coinPixel = [&] {
         std::vector<std::uint8_t> px(64 * 32 * 4);
         glBindTexture(GL_TEXTURE_2D, tex->glName());

@@ -34,9 +34,12 @@ std::shared_ptr<Texture> Texture::FromAlpha(int width, int height, std::vector<s
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    auto img = Bitmap::Load(path);
-    if (!img) return nullptr;
-    auto t = FromBitmap(std::move(*img), path);
+    const auto size = Bitmap::ReadSize(path);
+    if (!size) return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->width_ = size->first;
+    t->height_ = size->second;
+    t->name_ = path;
     t->sourceFile_ = path;
     t->releaseAfterUpload_ = true;
     return t;
@@ -84,11 +87,11 @@ unsigned Texture::glName() {
     }
     if (dirty_) {
         if (pixels_.empty() && !sourceFile_.empty()) {
-            // A new context after the pixels were let go: read the file again.
+            // The first upload, or a new context after the pixels were let go: read the file.
             if (auto img = Bitmap::Load(sourceFile_); img && img->width == width_ && img->height == height_)
                 pixels_ = std::move(img->pixels);
             else
-                Log::Error("texture: " + sourceFile_ + " cannot be read again for the new GL context");
+                Log::Error("texture: " + sourceFile_ + " cannot be read; it draws empty");
         }
         const std::size_t bytesPerPixel = format_ == Format::Alpha8 ? 1 : 4;
         const bool complete = pixels_.size() == static_cast<std::size_t>(width_) *

@@ -12,7 +12,9 @@ namespace engine {
 // made before the window (or without one, headless, where only its size matters). A texture read
 // from a file lets its memory copy go once GL holds the pixels, and reads the file again should a
 // new GL context need them; one made from pixels keeps them, unless its owner keeps its own copy
-// and says so (ReleasePixelsAfterUpload), then hands them again when needsPixels() asks.
+// and says so (ReleasePixelsAfterUpload), then hands them again when needsPixels() asks. A texture
+// read from a file reads only its size at first: the pixels are decoded at the first upload, so a
+// headless run never decodes an image.
 class Texture {
 public:
     enum class Filter { Nearest, Linear, Mipmapped };
