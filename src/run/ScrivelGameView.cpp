@@ -42,6 +42,7 @@
 #include "ui/PauseComponent.h"
 #include "ui/ScrivelDebugComponent.h"
 #include "ui/ScrivelResultComponent.h"
+#include "ui/ScrivelStoreComponent.h"
 #include "ui/SettingComponent.h"
 
 namespace scrivel {
@@ -65,12 +66,6 @@ void PlayButton() {
 
 // Until UpgradeItem lands: the upgrade widgets keep their look from the scene.
 void InitUpgradeItem(engine::GameObject& /*widget*/, UpgradeType /*type*/) {}
-
-// Until ScrivelStoreComponent lands: a notice says the store is on its way.
-void OpenSkinStore() {
-    NoticeComponent::CreateAndPopYes(engine::Engine::Get().localization().GetTerm("skin_store_soon"),
-                                     nullptr);
-}
 
 // How long before a loss the pencil stands again after a revive: far enough back that what ended
 // the run is ahead of it, not under it.
@@ -743,7 +738,7 @@ void ScrivelGameView::OnVibrateClicked() {
 void ScrivelGameView::OnSkinClicked() {
     PlayButton();
     PlayerMan::Instance()->SetSkinGuided();
-    OpenSkinStore();
+    ScrivelStoreComponent::CreateAndPop();
 }
 
 void ScrivelGameView::OnPauseClicked() {
