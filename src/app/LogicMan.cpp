@@ -2,6 +2,7 @@
 
 #include "config/ConfigMan.h"
 #include "config/GameMan.h"
+#include "economy/PopupMan.h"
 #include "engine/core/Log.h"
 #include "player/PlayerMan.h"
 
@@ -21,6 +22,8 @@ void LogicMan::OnGameEnter() {
     if (!tablesReady_) return;
     PlayerMan::Instance()->RepairRecord(static_cast<int>(ConfigMan::Instance()->skinConfigs.size()));
     GameMan::Instance()->RegisterRemoteConfig();
+    // The automatic offers watch for each level's start screen from now on.
+    PopupMan::Instance();
 }
 
 }  // namespace scrivel

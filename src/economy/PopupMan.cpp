@@ -7,6 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "player/PlayerMan.h"
+#include "run/ScrivelGameView.h"
+#include "ui/DialogManager.h"
 #include "ui/GetItemComponent.h"
 #include "ui/ScrivelBoxComponent.h"
 #include "ui/ScrivelDailyBonusComponent.h"
@@ -33,6 +35,23 @@ void PopupMan::SingletonInit() {
     for (auto& [key, entity] : watchAdsMap) watchAdsList.push_back(&entity);
 }
 
+void PopupMan::Update() {
+    const ScrivelGameView* view = ScrivelGameView::instance;
+    if (!view || view->id() == checkedView_) {
+        readyFrames_ = 0;
+        return;
+    }
+    if (view->gameStep != GameStep::TapToStart) {
+        checkedView_ = view->id();  // the run began first: no offers on this level
+        return;
+    }
+    // A couple of frames for the start screen to settle, and nothing else on top of it.
+    if (DialogManager::Instance()->HasDialog() || ++readyFrames_ < 3) return;
+    checkedView_ = view->id();
+    readyFrames_ = 0;
+    CheckAutoPopup();
+}
+
 void PopupMan::CheckAutoPopup() {
     if (!CheckExpiredSkin()) CheckDailyBonus();
 }
@@ -49,7 +68,10 @@ bool PopupMan::CheckDailyBonus() {
 bool PopupMan::TryShowPassPopup(Callback callback) {
     PlayerMan& pm = *PlayerMan::Instance();
     if (pm.player.currentKeyCount > 2) {
-        ScrivelBoxComponent::CreateAndPop(nullptr);
+        // The flow after the result goes on once the room closes.
+        OpenBoxWithKeys([callback] {
+            if (callback) callback(false);
+        });
         return true;
     }
     if (pm.GetLevel() <= Constant::PopupLevelLimit) return false;
@@ -81,8 +103,17 @@ void PopupMan::TryResetPopCount() {
 
 bool PopupMan::CheckAndShowBox() {
     if (PlayerMan::Instance()->player.currentKeyCount < 3) return false;
-    ScrivelBoxComponent::CreateAndPop(nullptr);
+    OpenBoxWithKeys(nullptr);
     return true;
+}
+
+void PopupMan::OpenBoxWithKeys(std::function<void()> closeAction) {
+    PlayerMan& pm = *PlayerMan::Instance();
+    const int held = pm.player.currentKeyCount;
+    pm.SetCurrentKeyCount(std::max(0, held - ScrivelBoxComponent::KEY_COUNT));
+    engine::Log::Info("key box opened with keys: " + std::to_string(held) + " -> " +
+                      std::to_string(pm.player.currentKeyCount));
+    ScrivelBoxComponent::CreateAndPop(std::move(closeAction));
 }
 
 bool PopupMan::CheckWatchAdsOpenBox(Callback callback) {

@@ -5,6 +5,7 @@
 
 #include "app/AppConstant.h"
 #include "config/ConfigMan.h"
+#include "economy/PopupMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/AnalyseManager.h"
@@ -15,8 +16,10 @@
 namespace scrivel {
 namespace {
 
-// Until PopupMan lands: PopupMan::AddResultCount() counts every won and lost level here.
-void CountResult() {}
+// Every won and lost level counts toward the automatic offers.
+void CountResult() {
+    PopupMan::Instance()->AddResultCount();
+}
 
 // Until NoticeComponent lands: the one-button notice is logged and its button pressed at once.
 void ShowNotice(const std::string& text, const std::function<void()>& onYes) {

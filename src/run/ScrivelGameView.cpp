@@ -38,6 +38,7 @@
 #include "run/ScrivelLevelComponent.h"
 #include "run/Success.h"
 #include "ui/DialogManager.h"
+#include "ui/UpgradeItem.h"
 
 namespace scrivel {
 
@@ -58,8 +59,16 @@ void PlayButton() {
     AudioPlayer::Instance()->PlayEffectByKey("button");
 }
 
-// Until UpgradeItem lands: the upgrade widgets keep their look from the scene.
-void InitUpgradeItem(engine::GameObject& /*widget*/, UpgradeType /*type*/) {}
+// Each upgrade slot of the start panel takes an upgrade button, once.
+void InitUpgradeItem(engine::GameObject& widget, UpgradeType type) {
+    UpgradeItem* item = widget.GetComponentInChildren<UpgradeItem>();
+    if (!item) {
+        engine::GameObject* go =
+            engine::Prefab::Instantiate(AppConstant::GamePrefix + "Prefabs/UpgradeItem", &widget.transform());
+        item = go ? go->GetComponent<UpgradeItem>() : nullptr;
+    }
+    if (item) item->Init(type);
+}
 
 // Until SettingComponent, ScrivelStoreComponent and ScrivelDebugComponent land: the dialog the
 // button opens is named in the log.
