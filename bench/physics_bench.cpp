@@ -45,30 +45,30 @@ public:
             engine::GameObject* go = w.CreateGameObject("Wall", &level->transform());
             go->SetTag("Wall");
             go->transform().SetPosition({0, -0.5f, static_cast<float>(i) * kPieceLength});
-            go->AddComponent<engine::BoxCollider>()->size = {4, 1, kPieceLength};
+            go->AddComponent<engine::BoxCollider>()->SetSize({4, 1, kPieceLength});
         }
         for (int i = 0; i < kTriggers; ++i) {
             engine::GameObject* go = w.CreateGameObject("Gold", &level->transform());
             go->SetTag("Gold");
             go->transform().SetPosition({0, 0.6f, 5.0f + static_cast<float>(i) * 7.0f});
             auto* c = go->AddComponent<engine::SphereCollider>();
-            c->radius = 0.3f;
-            c->isTrigger = true;
+            c->SetRadius(0.3f);
+            c->SetTrigger(true);
         }
         for (int i = 0; i < kMovers; ++i) {
             engine::GameObject* go = w.CreateGameObject("Mover", &level->transform());
             go->SetTag("Obstacle");
             go->transform().SetPosition({MoverX(i, 0), 0.5f, 8.0f + static_cast<float>(i) * 15.0f});
-            go->AddComponent<engine::BoxCollider>()->size = {0.5f, 1, 0.5f};
+            go->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 1, 0.5f});
             if (kinematicMovers) go->AddComponent<engine::Rigidbody>()->isKinematic = true;
             movers_.push_back(&go->transform());
         }
         engine::GameObject* pencil = w.CreateGameObject("Pencil");
         pencil->transform().SetPosition({0, 0.02f, 0});
         auto* capsule = pencil->AddComponent<engine::CapsuleCollider>();
-        capsule->center = {0, 0.6f, 0};
-        capsule->radius = 0.2f;
-        capsule->height = 1.2f;
+        capsule->SetCenter({0, 0.6f, 0});
+        capsule->SetRadius(0.2f);
+        capsule->SetHeight(1.2f);
         auto* rb = pencil->AddComponent<engine::Rigidbody>();
         rb->freezeRotation = true;
         pencil_ = &pencil->transform();

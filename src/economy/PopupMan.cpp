@@ -142,6 +142,7 @@ bool PopupMan::CheckWatchAdsGetSkin(Callback callback) {
         SkinPicture(skin), Term("limit_skin_title"), Term("free_title"), 1.0f, "pass_free_skin",
         [skin, callback](bool watched) {
             if (watched) {
+                engine::Log::Info("free trial skin " + std::to_string(skin.id) + " for 12 hours");
                 PlayerMan& pm = *PlayerMan::Instance();
                 pm.SetSkinTime(skin.id);
                 pm.SetClaimedSkin(skin.id);
@@ -168,14 +169,13 @@ std::optional<SkinConfig> PopupMan::GetRandomSkinConfig() const {
 bool PopupMan::CheckExpiredSkin() {
     PlayerMan& pm = *PlayerMan::Instance();
     if (!pm.player.skinTimeMap) return false;
-    bool flag = false;
-    const auto trials = *pm.player.skinTimeMap;  // the answers below change the map
     const int64_t now = Utils::GetCurrentTime();
-    for (const auto& [id, t] : trials) {
+    for (const auto& [id, t] : *pm.player.skinTimeMap) {
         if (t <= 0 || now < t) continue;
         const SkinConfig* cfg = ConfigMan::Instance()->GetSkinConfig(id);
         if (!cfg) continue;  // logged by the lookup; the record repair drops such trials at start
         const int skinId = id;
+        // One offer at a time: the answer to this one brings the next ended trial's.
         GetItemComponent::CreateAndPopWatchAds(
             SkinPicture(*cfg), Term("skin_expire_tips"), Term("forever_title"), 1.0f, "expire_skin",
             [skinId](bool watched) {
@@ -185,11 +185,14 @@ bool PopupMan::CheckExpiredSkin() {
                     p.SetClaimedSkin(skinId);
                 else
                     p.SetCurrentSkinId(1);
+                engine::Log::Info("trial skin " + std::to_string(skinId) +
+                                  " ended: " + (watched ? "kept for a video" : "given back, skin 1 worn"));
+                PopupMan::Instance()->CheckExpiredSkin();
             },
             "open_box");
-        flag = true;
+        return true;
     }
-    return flag;
+    return false;
 }
 
 }  // namespace scrivel

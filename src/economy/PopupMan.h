@@ -57,7 +57,8 @@ public:
 
     // A skin the player may be offered or win: not of the reward kind, not owned, not on trial.
     std::optional<SkinConfig> GetRandomSkinConfig() const;
-    // Offers to keep each trial skin that has run out; true when an offer was shown.
+    // Offers to keep each trial skin that has run out, one offer after the other; true when an
+    // offer was shown.
     bool CheckExpiredSkin();
 
     // Runs CheckAutoPopup once per level, as soon as the level's start screen waits for the player

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -15,11 +16,15 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/AdsManager.h"
 #include "player/PlayerMan.h"
+#include "run/EconomyBot.h"
 #include "run/PencilMoveLeftRight.h"
 #include "run/PencilMoveUpDown.h"
 #include "run/RunOutcome.h"
 #include "run/ScrivelGameView.h"
+#include "ui/DialogManager.h"
+#include "ui/ScrivelResultComponent.h"
 
 namespace scrivel {
 namespace {
@@ -32,8 +37,16 @@ void AutoPlayer::StartIfAsked() {
     if (!s.GetBool("autoplay.enabled", false)) return;
     if (Exists()) return;
     AutoPlayer* bot = Instance();
+    EconomyBot::StartIfAsked();
     bot->levels = s.GetInt("autoplay.levels", 0);
     bot->trace_ = s.GetBool("autoplay.trace", false);
+    bot->claim = s.GetString("autoplay.claim", "alternate");
+    if (bot->claim != "alternate" && bot->claim != "plain" && bot->claim != "video") {
+        engine::Log::Warning("autoplay: unknown autoplay.claim \"" + bot->claim + "\", using alternate");
+        bot->claim = "alternate";
+    }
+    bot->revive = s.GetBool("autoplay.revive", true);
+    bot->loseLevel = s.GetInt("autoplay.loseLevel", 0);
     // A level to begin from, for trying one level again.
     const int from = s.GetInt("autoplay.fromLevel", 0);
     if (from > 0) {
@@ -71,6 +84,8 @@ void AutoPlayer::Touch(engine::TouchPhase phase, float x) {
 void AutoPlayer::BeginLevel(ScrivelGameView& view) {
     // A finger left down by a level that went away mid-run is lifted first.
     if (fingerDown_) Touch(engine::TouchPhase::Ended, fingerX_);
+    // The last level's dialogs are done once the next level's scene is up.
+    if (pendingQuit_ && quitIn_ < 0.0f) quitIn_ = 0.2f;
     view_ = &view;
     reported_ = false;
     levelAtStart_ = PlayerMan::Instance()->GetLevel();
@@ -100,8 +115,24 @@ void AutoPlayer::Update() {
         return;
     }
     ScrivelGameView* view = ScrivelGameView::instance;
+    if (pendingQuit_) {
+        // The level's dialogs may lead nowhere (a view the bot does not know): stop all the same.
+        sinceFinish_ += dt;
+        if (sinceFinish_ > 60.0f && quitIn_ < 0.0f) quitIn_ = 0.2f;
+    }
+    if (HandleDialogs(view, dt)) return;
     if (!view) return;
     if (view_.get() != view) BeginLevel(*view);
+    // A revived run goes on: the loss it reported does not count.
+    if (reported_ && view->revivedThisRun() &&
+        (view->gameStep == GameStep::Revive || view->gameStep == GameStep::Start)) {
+        reported_ = false;
+        --played;
+        --losses;
+        pendingQuit_ = false;
+        sinceFinish_ = 0.0f;
+        stage_ = 3;  // put the finger down again
+    }
     switch (view->gameStep) {
         case GameStep::TapToStart:
             waited_ += dt;
@@ -115,6 +146,11 @@ void AutoPlayer::Update() {
             }
             break;
         case GameStep::Start:
+            if (stage_ == 3) {
+                Touch(engine::TouchPhase::Began, fingerX_);
+                stage_ = 2;
+                break;
+            }
             Steer(*view);
             break;
         case GameStep::PreWin:
@@ -200,8 +236,26 @@ AutoPlanner::Input AutoPlayer::Look(const ScrivelGameView& view) {
     return in;
 }
 
+bool AutoPlayer::LosingOnPurpose() const {
+    return loseLevel > 0 && loseLevel == levelAtStart_ && !lostOnPurpose_;
+}
+
 void AutoPlayer::Steer(ScrivelGameView& view) {
-    if ((planFrame_++ % 3) == 0) target_ = AutoPlanner::TargetX(Look(view));
+    if ((planFrame_++ % 3) == 0) {
+        const AutoPlanner::Input in = Look(view);
+        target_ = AutoPlanner::TargetX(in);
+        if (LosingOnPurpose()) {
+            // Straight at the nearest obstacle ahead.
+            float nearest = 1e9f;
+            for (const auto& pc : in.pieces)
+                if ((pc.kind == AutoPlanner::Kind::Block || pc.kind == AutoPlanner::Kind::Cut) &&
+                    pc.max.z > in.z && pc.min.z < nearest) {
+                    nearest = pc.min.z;
+                    target_ = std::clamp((pc.min.x + pc.max.x) * 0.5f, -view.RoadMoveMaxOffset,
+                                         view.RoadMoveMaxOffset);
+                }
+        }
+    }
     if (trace_ && planFrame_ % 6 == 0) {
         engine::GameObject* p = view.player.get();
         engine::GameObject* b = view.pencilBody.get();
@@ -271,7 +325,101 @@ void AutoPlayer::Finish(ScrivelGameView& view, bool won) {
                              std::to_string(view.goldCount) + ", time " + secs + " s";
     engine::Log::Info(line);
     std::cout << line << std::endl;
-    if (levels > 0 && played >= levels) quitIn_ = 1.2f;
+    if (!won && LosingOnPurpose()) lostOnPurpose_ = true;
+    if (levels > 0 && played >= levels) {
+        pendingQuit_ = true;
+        sinceFinish_ = 0.0f;
+    }
+}
+
+void AutoPlayer::Say(const std::string& line) {
+    engine::Log::Info("autoplay: " + line);
+    std::cout << "autoplay: " << line << std::endl;
+}
+
+void AutoPlayer::Press(const std::string& path, const std::string& what) {
+    sincePress_ = 0.0f;
+    if (!what.empty()) Say(what);
+    if (engine::Input* in = engine::Input::Current()) in->PressButton(path);
+}
+
+bool AutoPlayer::HandleDialogs(ScrivelGameView* view, float dt) {
+    if (!DialogManager::Exists()) return false;
+    const auto open = DialogManager::Instance()->Dialogs();
+    if (open.empty()) {
+        dialog_.reset();
+        return false;
+    }
+    engine::GameObject* top = open.back();
+    if (dialog_.get() != top) {
+        dialog_ = top;
+        dialogFor_ = 0.0f;
+        dialogStage_ = 0;
+    }
+    dialogFor_ += dt;
+    sincePress_ += dt;
+    if (fingerDown_) Touch(engine::TouchPhase::Ended, fingerX_);
+    // A player waits for the dialog to settle, for an ad to go, and does not hammer the buttons.
+    if (dialogFor_ < 0.5f || sincePress_ < 0.6f) return true;
+    if (AdsManager::Exists() && !AdsManager::Instance()->enabledInterstitialAd) return true;
+    // A video's answer is on its way.
+    if (StoreMan::Exists() && StoreMan::Instance()->watchAdsAction) return true;
+    const std::string name = top->name();
+    const std::string at = "Canvas/" + name + "/";
+    if (name == "ResultView") {
+        auto* dlg = top->GetComponent<ScrivelResultComponent>();
+        if (!dlg) return true;
+        if (dlg->success()) {
+            if (dialogStage_ == 0) {
+                const bool video = claim == "video" || (claim == "alternate" && dlg->currentLevel % 2 == 0);
+                dialogStage_ = video ? 1 : 2;
+                Press(at + (video ? "SuccessView/WatchClaim" : "SuccessView/Claim"), "");
+            } else if (dialogStage_ == 1 && !dlg->isClaiming) {
+                Say("ResultView video claim not watched");
+                dialogStage_ = 2;
+                Press(at + "SuccessView/Claim", "");
+            } else if (dialogStage_ <= 2 && dlg->claimMultiplier() > 0) {
+                claimedDiamonds += dlg->claimedDiamonds();
+                const bool video = dialogStage_ == 1;
+                Say(std::string("ResultView ") + (video ? "video" : "plain") + " claim x" +
+                    std::to_string(dlg->claimMultiplier()) + " +" + std::to_string(dlg->claimedDiamonds()) +
+                    " (level " + std::to_string(dlg->currentLevel) + ")");
+                dialogStage_ = 3;
+            }
+            return true;
+        }
+        const bool canRevive = revive && view && !view->revivedThisRun() &&
+                               engine::Engine::Get().world().Find(at + "FailView/Revive") != nullptr;
+        if (dialogStage_ == 0 && canRevive) {
+            dialogStage_ = 1;
+            Press(at + "FailView/Revive", "ResultView revive");
+        } else if (dialogStage_ == 0 || (dialogStage_ == 1 && sincePress_ > 3.0f)) {
+            dialogStage_ = 2;
+            Press(at + "FailView/Close", "ResultView close, level again");
+        }
+        return true;
+    }
+    if (dialogStage_ > 0 && sincePress_ < 3.0f) return true;  // an earlier press is still being answered
+    ++dialogStage_;
+    if (name == "SkinUnlock") {
+        if (dialogStage_ == 1)
+            Press(at + "Panel/Watch", "SkinUnlock watch video");
+        else
+            Press(at + "Panel/NoThanks", "SkinUnlock no thanks");
+    } else if (name == "GetItemView") {
+        Press(at + "Panel/Ok", "GetItemView ok");
+    } else if (name == "BoxView") {
+        Press(at + (dialogStage_ == 1 ? "Panel/Watch" : "Panel/Close"),
+              "BoxView " + std::string(dialogStage_ == 1 ? "watch video" : "close"));
+    } else if (name == "NoticeView") {
+        const bool two = engine::Engine::Get().world().Find(at + "Panel/YesNo") != nullptr;
+        Press(at + (two ? "Panel/YesNo/Yes" : "Panel/Yes/Ok"), "NoticeView ok");
+    } else if (name == "LackDiamondsView") {
+        Press(at + "Panel/Close", "LackDiamondsView close");
+    } else {
+        --dialogStage_;  // a view this bot does not know: the economy's bot takes it
+    }
+    return true;
 }
 
 }  // namespace scrivel

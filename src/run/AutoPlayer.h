@@ -33,8 +33,30 @@ public:
     // The planner's view of the level around the pencil (what a player sees).
     AutoPlanner::Input Look(const ScrivelGameView& view);
 
+    // What the bot does in the dialogs: "alternate" (plain claim on odd levels, video on even),
+    // "plain" or "video"; whether it revives once after a loss; a level it loses on purpose (its
+    // first attempt: it runs into the first obstacle ahead).
+    std::string claim = "alternate";
+    bool revive = true;
+    int loseLevel = 0;
+    // Diamonds its claims credited, as its log lines report them.
+    int claimedDiamonds = 0;
+
 private:
     void BeginLevel(ScrivelGameView& view);
+    // Presses what a player would in the topmost dialog, through the input. True while a dialog
+    // is open (the run waits under it).
+    bool HandleDialogs(ScrivelGameView* view, float dt);
+    void Press(const std::string& path, const std::string& what);
+    void Say(const std::string& line);
+    bool LosingOnPurpose() const;
+    engine::Ref<engine::GameObject> dialog_;
+    float dialogFor_ = 0.0f;
+    float sincePress_ = 10.0f;
+    int dialogStage_ = 0;
+    bool lostOnPurpose_ = false;
+    bool pendingQuit_ = false;
+    float sinceFinish_ = 0.0f;
     void Steer(ScrivelGameView& view);
     void Finish(ScrivelGameView& view, bool won);
     void Touch(engine::TouchPhase phase, float x);

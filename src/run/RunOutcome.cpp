@@ -12,6 +12,7 @@
 #include "platform/NotificationManager.h"
 #include "platform/RateManager.h"
 #include "player/PlayerMan.h"
+#include "ui/NoticeComponent.h"
 
 namespace scrivel {
 namespace {
@@ -19,12 +20,6 @@ namespace {
 // Every won and lost level counts toward the automatic offers.
 void CountResult() {
     PopupMan::Instance()->AddResultCount();
-}
-
-// Until NoticeComponent lands: the one-button notice is logged and its button pressed at once.
-void ShowNotice(const std::string& text, const std::function<void()>& onYes) {
-    engine::Log::Info("notice: " + text);
-    if (onYes) onYes();
 }
 
 }  // namespace
@@ -57,8 +52,15 @@ void RunOutcome::CheckAndEnterGameScene() {
         engine::Engine::Get().scenes().LoadScene(scene);
         return;
     }
-    ShowNotice(engine::Engine::Get().localization().GetTerm("all_completed"),
-               [scene] { engine::Engine::Get().scenes().LoadScene(scene); });
+    NoticeComponent::CreateAndPopYes(engine::Engine::Get().localization().GetTerm("all_completed"),
+                                     [scene] { engine::Engine::Get().scenes().LoadScene(scene); });
+}
+
+void RunOutcome::EnterNextAfterResult() {
+    const bool shown = PopupMan::Instance()->TryShowPassPopup([](bool) {
+        if (RunOutcome::Exists()) RunOutcome::Instance()->CheckAndEnterGameScene();
+    });
+    if (!shown) CheckAndEnterGameScene();
 }
 
 void RunOutcome::SkipLevel() {
@@ -74,14 +76,6 @@ bool RunOutcome::ShowRate() {
 
 void RunOutcome::ShowNotification() {
     if (successCount == 2) NotificationManager::Instance()->RegisterNotification();
-}
-
-void RunOutcome::ShowResult(bool win, int levelId, int gold, float multi, std::function<void(bool)>) {
-    if (win && gold > 0) PlayerMan::Instance()->AddDiamonds(static_cast<int>(gold * multi), "level_win");
-    engine::Log::Info(std::string("result: ") + (win ? "win" : "lose") + " level " + std::to_string(levelId) +
-                      ", diamonds " + std::to_string(gold) + ", multiplier " +
-                      std::to_string(static_cast<int>(multi)) + "; next run");
-    CheckAndEnterGameScene();
 }
 
 }  // namespace scrivel

@@ -19,13 +19,12 @@ public:
     void OnGameEnd(float progress);
     void OnGameWin();
     void CheckAndEnterGameScene();
+    // After a result has been handed over: the automatic offers get their turn (the key box, a
+    // watch-a-video offer), then the next level loads.
+    void EnterNextAfterResult();
     void SkipLevel();
     bool ShowRate();
     void ShowNotification();
-
-    // Until ScrivelResultComponent lands: a won run's diamonds are credited (run diamonds × the
-    // finish multiplier, as the dialog's plain claim does), then the next run starts.
-    void ShowResult(bool win, int levelId, int gold, float multi, std::function<void(bool)> onRevive);
 };
 
 }  // namespace scrivel

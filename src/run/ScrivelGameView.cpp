@@ -38,6 +38,12 @@
 #include "run/ScrivelLevelComponent.h"
 #include "run/Success.h"
 #include "ui/DialogManager.h"
+#include "ui/NoticeComponent.h"
+#include "ui/PauseComponent.h"
+#include "ui/ScrivelDebugComponent.h"
+#include "ui/ScrivelResultComponent.h"
+#include "ui/ScrivelStoreComponent.h"
+#include "ui/SettingComponent.h"
 #include "ui/UpgradeItem.h"
 
 namespace scrivel {
@@ -70,11 +76,14 @@ void InitUpgradeItem(engine::GameObject& widget, UpgradeType type) {
     if (item) item->Init(type);
 }
 
-// Until SettingComponent, ScrivelStoreComponent and ScrivelDebugComponent land: the dialog the
-// button opens is named in the log.
-void OpenDialog(const std::string& name) {
-    engine::Log::Info("dialog: " + name);
+// The skin button opens the skin store.
+void OpenSkinStore() {
+    ScrivelStoreComponent::CreateAndPop();
 }
+
+// How long before a loss the pencil stands again after a revive: far enough back that what ended
+// the run is ahead of it, not under it.
+constexpr float kReviveRewind = 1.0f;
 
 }  // namespace
 
@@ -110,6 +119,11 @@ void ScrivelGameView::BindFields(engine::FieldBinder& b) {
     b.Field("lblCurDiamond", lblCurDiamond);
     b.Field("ndTotalDiamond", ndTotalDiamond);
     b.Field("ndClear", ndClear);
+    b.Field("ndAudio", ndAudio);
+    b.Field("ndVibrate", ndVibrate);
+    b.Field("ndPause", ndPause);
+    b.Field("ndSkip", ndSkip);
+    b.Field("lblReviveCountdown", lblReviveCountdown);
 }
 
 std::string ScrivelGameView::Prefix() const {
@@ -131,6 +145,8 @@ void ScrivelGameView::Start() {
 }
 
 void ScrivelGameView::OnDestroy() {
+    // Leaving the scene with the fail view still open (a skip, a restart) ends the run lost.
+    ReportLoss();
     if (instance == this) instance = nullptr;
     if (TTEventDispatcher::Exists()) TTEventDispatcher::Instance()->RemoveAllEventListenersWithTarget(this);
     if (AudioPlayer::Exists()) AudioPlayer::Instance()->ClearAll();
@@ -210,6 +226,27 @@ void ScrivelGameView::InitView() {
     SetText(lblCurDiamond, std::to_string(goldCount));
     // Wiping the store is a developer's tool, never shown to players.
     SetShown(ndClear, engine::Engine::Get().settings().GetBool("debug", false));
+    SetShown(lblReviveCountdown, false);
+    ShowRunControls(false);
+    RefreshSwitches();
+}
+
+void ScrivelGameView::ShowRunControls(bool running) {
+    SetShown(ndAudio, !running);
+    SetShown(ndVibrate, !running);
+    SetShown(ndPause, running);
+    SetShown(ndSkip, running);
+}
+
+void ScrivelGameView::RefreshSwitches() {
+    const AudioPlayer& a = *AudioPlayer::Instance();
+    const auto icon = [](const engine::Ref<engine::GameObject>& r, const std::string& sprite) {
+        if (engine::GameObject* go = r.get())
+            if (auto* img = go->GetComponent<engine::Image>())
+                img->SetSprite(AppConstant::GamePrefix + "UI", sprite);
+    };
+    icon(ndAudio, a.IsEffectOn() ? "icon_sound" : "icon_sound_off");
+    icon(ndVibrate, a.IsVibrateOn() ? "icon_vibrate" : "icon_vibrate_off");
 }
 
 void ScrivelGameView::OnStartClicked() {
@@ -222,7 +259,9 @@ void ScrivelGameView::OnStartClicked() {
     StartCameraFlow();
     SetShown(ndCurDiamond, true);
     SetShown(ndTotalDiamond, false);
+    ShowRunControls(true);
     InitData();
+    if (engine::GameObject* body = pencilBody.get()) startLength_ = body->transform().localScale().y;
     gameStep = GameStep::Start;
 }
 
@@ -290,6 +329,9 @@ void ScrivelGameView::Update() {
         case GameStep::Start:
             UpdateStart(dt);
             break;
+        case GameStep::Revive:
+            UpdateRevive(dt);
+            break;
         case GameStep::PreWin: {
             const float d = GameMoveSpeed * dt;
             MoveForward(d);
@@ -307,6 +349,13 @@ void ScrivelGameView::UpdateStart(float dt) {
     CheckGameOver();
     UpdateLevelProgress();
     if (HasTopUI()) return;
+    if (triggerRoadCount > 0)
+        if (engine::GameObject* p = player.get()) {
+            groundTrail_.emplace_back(elpasedTime, p->transform().position());
+            // Enough of it to step back kReviveRewind from any moment.
+            while (groundTrail_.size() > 2 && groundTrail_[1].first < elpasedTime - 2.0f * kReviveRewind)
+                groundTrail_.erase(groundTrail_.begin());
+        }
     const float d = GameMoveSpeed * dt;
     moveDistance += d;
     MoveForward(d);
@@ -502,15 +551,83 @@ void ScrivelGameView::SwitchLose() {
 }
 
 void ScrivelGameView::ShowFailView() {
-    RunOutcome::Instance()->OnGameEnd(GetLevelProgress());
+    // Reported when the run really ends lost: a revive may still carry it on.
+    lossPending_ = true;
+    lossProgress_ = GetLevelProgress();
+    ShowRunControls(false);
     StartRoutine(DelayShowFail());
+}
+
+void ScrivelGameView::ReportLoss() {
+    if (!lossPending_) return;
+    lossPending_ = false;
+    if (RunOutcome::Exists() && !engine::Engine::Get().quitRequested())
+        RunOutcome::Instance()->OnGameEnd(lossProgress_);
 }
 
 engine::Routine ScrivelGameView::DelayShowFail() {
     gameStep = GameStep::End;
     co_await engine::WaitSeconds{0.6f};
     AdsManager::Instance()->ShowBannerAd("bottom");
-    RunOutcome::Instance()->ShowResult(false, config.id, 0, 0.0f, [](bool /*revived*/) {});
+    engine::Ref<ScrivelGameView> self(this);
+    auto* dlg = ScrivelResultComponent::CreateAndPop(false, config.id, 0, 0.0f, [self](bool revived) {
+        if (ScrivelGameView* v = self.get()) v->OnFailViewClosed(revived);
+    });
+    if (dlg && revivedThisRun_) dlg->HideRevive();
+}
+
+void ScrivelGameView::OnFailViewClosed(bool revived) {
+    if (revived && !revivedThisRun_) {
+        OnRevive();
+        return;
+    }
+    ReportLoss();
+    RunOutcome::Instance()->EnterNextAfterResult();
+}
+
+void ScrivelGameView::OnRevive() {
+    if (gameStep != GameStep::End || revivedThisRun_) return;
+    revivedThisRun_ = true;
+    lossPending_ = false;
+    engine::GameObject* p = player.get();
+    if (p) {
+        // The last place on the track from a moment before the end; the first one seen if the run
+        // was shorter than that.
+        glm::vec3 at = p->transform().position();
+        for (auto it = groundTrail_.rbegin(); it != groundTrail_.rend(); ++it) {
+            at = it->second;
+            if (it->first <= elpasedTime - kReviveRewind) break;
+        }
+        const float lost = at.z - p->transform().position().z;
+        moveDistance = std::max(0.0f, moveDistance + lost);
+        p->transform().SetPosition(at);
+        if (auto* rb = p->GetComponent<engine::Rigidbody>()) rb->SetVelocity(glm::vec3(0.0f));
+    }
+    if (engine::GameObject* body = pencilBody.get()) {
+        const glm::vec3 s = body->transform().localScale();
+        body->transform().SetLocalScale(glm::vec3(s.x, std::max(s.y, startLength_), s.z));
+    }
+    groundTrail_.clear();
+    hasTouch = false;
+    gameStep = GameStep::Revive;
+    reviveLeft_ = REVIVE_COUNTDOWN;
+    SetShown(lblReviveCountdown, true);
+    SetText(lblReviveCountdown, std::to_string(static_cast<int>(std::ceil(reviveLeft_))));
+    StartCameraFlow();
+    SetShown(playerTrail, true);
+    engine::Log::Info("ScrivelGameView: revived on level " + std::to_string(config.id));
+}
+
+void ScrivelGameView::UpdateRevive(float dt) {
+    if (HasTopUI()) return;
+    reviveLeft_ -= dt;
+    if (reviveLeft_ > 0.0f) {
+        SetText(lblReviveCountdown, std::to_string(static_cast<int>(std::ceil(reviveLeft_))));
+        return;
+    }
+    SetShown(lblReviveCountdown, false);
+    ShowRunControls(true);
+    gameStep = GameStep::Start;
 }
 
 void ScrivelGameView::CheckGameOver() {
@@ -575,14 +692,15 @@ engine::Routine ScrivelGameView::DelayShowAds() {
 engine::Routine ScrivelGameView::DelayShowWin() {
     co_await engine::WaitSeconds{0.5f};
     AdsManager::Instance()->ShowBannerAd("bottom");
-    RunOutcome::Instance()->ShowResult(true, config.id, goldCount, static_cast<float>(rewardMulti), nullptr);
+    ScrivelResultComponent::CreateAndPop(true, config.id, goldCount, static_cast<float>(rewardMulti),
+                                         nullptr);
 }
 
 // ---- buttons ----
 
 void ScrivelGameView::OnSettingClicked() {
     PlayButton();
-    OpenDialog("settings");
+    SettingComponent::CreateAndPop();
 }
 
 void ScrivelGameView::OnClearClicked() {
@@ -592,29 +710,40 @@ void ScrivelGameView::OnClearClicked() {
         return;
     }
     engine::Engine::Get().prefs().DeleteAll();
-    OpenDialog("debug");
+    ScrivelDebugComponent::CreateAndPop();
 }
 
 void ScrivelGameView::OnAudioClicked() {
     AudioPlayer* audio = AudioPlayer::Instance();
     PlayButton();
     audio->SetEffectOn(!audio->IsEffectOn());
+    RefreshSwitches();
 }
 
 void ScrivelGameView::OnVibrateClicked() {
     AudioPlayer* audio = AudioPlayer::Instance();
     PlayButton();
     audio->SetVibrateOn(!audio->IsVibrateOn());
+    RefreshSwitches();
 }
 
 void ScrivelGameView::OnSkinClicked() {
     PlayButton();
     PlayerMan::Instance()->SetSkinGuided();
-    OpenDialog("skin store");
+    OpenSkinStore();
 }
 
 void ScrivelGameView::OnPauseClicked() {
     PlayButton();
+    // The run stands still under the pause dialog (a dialog on screen stops it too).
+    if (gameStep != GameStep::Start) return;
+    PauseGame();
+    engine::Ref<ScrivelGameView> self(this);
+    PauseComponent::CreateAndPop(
+        [self] {
+            if (ScrivelGameView* v = self.get()) v->ResumeGame();
+        },
+        [] { RunOutcome::Instance()->CheckAndEnterGameScene(); });
 }
 
 void ScrivelGameView::OnSkipClicked() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/vec3.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/TTEvent.h"
@@ -33,6 +34,9 @@ public:
     engine::Ref<engine::GameObject> startLevelText, endLevelText, canvas, playerTrail, levelProgress, camera,
         player, pencilBody, pencilHead, ndLevel, fps, successEffect, tapToStart, ndLevelStep, ndLevelProgress,
         ndUpgrade, ndSkin, ndHome, ndSetting, ndCurDiamond, lblCurDiamond, ndTotalDiamond, ndClear;
+    // Run-screen controls: the sound and vibration switches (start screen), pause and skip (during
+    // the run), and the countdown label of a revive.
+    engine::Ref<engine::GameObject> ndAudio, ndVibrate, ndPause, ndSkip, lblReviveCountdown;
     std::vector<engine::Ref<engine::GameObject>> ndLevelSteps;
     std::vector<engine::Ref<engine::GameObject>> ndUpgradeList;
 
@@ -96,7 +100,13 @@ public:
     void SwitchWin() { ShowSuccessView(); }
     void OnGameFail() { SwitchLose(); }
     void OnGameSuccess();
-    void OnRevive() {}
+    // A watched revive video: the pencil stands again where it last stood on the track, at least as
+    // long as it started, and the run goes on after a short countdown. Once per run.
+    void OnRevive();
+    // The fail view closed: revive, or (without a revive) report the loss and enter the level again.
+    void OnFailViewClosed(bool revived);
+    bool revivedThisRun() const { return revivedThisRun_; }
+    static constexpr float REVIVE_COUNTDOWN = 3.0f;
     engine::Routine DelayShowFail();
     engine::Routine DelayShowAds();
     engine::Routine DelayShowWin();
@@ -116,6 +126,11 @@ public:
 
 private:
     void UpdateStart(float dt);
+    void UpdateRevive(float dt);
+    // The loss analytics go out once, when the run really ends lost.
+    void ReportLoss();
+    void RefreshSwitches();
+    void ShowRunControls(bool running);
     void MoveForward(float d);
     void SetShown(const engine::Ref<engine::GameObject>& r, bool shown);
     void StopCameraFlow();
@@ -125,6 +140,13 @@ private:
     bool initialized_ = false;
     int winCount_ = 0;
     int loseCount_ = 0;
+    bool revivedThisRun_ = false;
+    bool lossPending_ = false;
+    float lossProgress_ = 0.0f;
+    float startLength_ = 1.0f;
+    float reviveLeft_ = 0.0f;
+    // Where the pencil stood on the track lately (run time, position), oldest first.
+    std::vector<std::pair<float, glm::vec3>> groundTrail_;
 };
 
 }  // namespace scrivel

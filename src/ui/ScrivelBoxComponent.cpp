@@ -53,6 +53,7 @@ void ScrivelBoxComponent::ShowTableView() {
             if (!go) return;  // the reader logged why; the room shows what it has
             auto* item = go->GetComponent<ScrivelBoxItemComponent>();
             const int i = COL_COUNT * c + r;
+            go->SetName("Box" + std::to_string(i + 1));
             if (item) item->InitWith(BoxConfig{}, i);
             const glm::vec3 pos{(static_cast<float>(c) - 1.0f) * COL_PITCH,
                                 (static_cast<float>(r) - 1.0f) * ROW_PITCH, 0.0f};

@@ -2,6 +2,7 @@
 
 #include "app/AppConstant.h"
 #include "config/ConfigMan.h"
+#include "config/GameMan.h"
 #include "economy/StoreMan.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Log.h"
@@ -24,29 +25,35 @@ ScrivelGetSkinComponent* ScrivelGetSkinComponent::CreateAndPop(std::function<voi
     return dlg;
 }
 
-void ScrivelGetSkinComponent::BindFields(engine::FieldBinder& b) { b.Field("skin", skin); }
+void ScrivelGetSkinComponent::BindFields(engine::FieldBinder& b) {
+    b.Field("skin", skin);
+}
 
 void ScrivelGetSkinComponent::Init(std::function<void()> action) {
     closeAction = std::move(action);
-    const SkinConfig* cfg = ConfigMan::Instance()->GetSkinConfig(PlayerMan::Instance()->player.waitSkinId);
+    skinId_ = PlayerMan::Instance()->player.waitSkinId;
+    const SkinConfig* cfg = ConfigMan::Instance()->GetSkinConfig(skinId_);
     if (cfg && skin) skin->SetSprite(AppConstant::GamePrefix + "SkinsUI", cfg->image);
 }
 
 void ScrivelGetSkinComponent::OnWatchAdsSkinOwned(const SkinConfig& skinCfg) {
-    PlayerMan::Instance()->SetClaimedSkin(skinCfg.id);
-    PlayerMan::Instance()->SetCurrentSkinId(skinCfg.id);
-    AnalyseManager::Instance()->TrackEvent("WatchGetSkin", EventParams{{"skinId", std::to_string(skinCfg.id)}});
+    // The skin rules (a skin earned while worn on trial stays for good) live with the game's.
+    GameMan::Instance()->OnWatchAdsSkinOwned(skinCfg);
 }
 
 void ScrivelGetSkinComponent::WatchClicked() {
     PlayButton();
     engine::Ref<ScrivelGetSkinComponent> self(this);
-    StoreMan::Instance()->CheckAndShowRewardVideo("watch_get_skins", [self](bool result) {
+    // The skin on offer now: a video watched to the end hands it over even when the dialog was
+    // closed (and the waiting skin cleared) while the answer was on its way.
+    const int skinId = skinId_;
+    StoreMan::Instance()->CheckAndShowRewardVideo("watch_get_skins", [self, skinId](bool result) {
         if (!result) return;
         PlayerMan& pm = *PlayerMan::Instance();
-        const SkinConfig* cfg = ConfigMan::Instance()->GetSkinConfig(pm.player.waitSkinId);
+        const SkinConfig* cfg = ConfigMan::Instance()->GetSkinConfig(skinId);
         if (!cfg) {
-            engine::Log::Error("ScrivelGetSkinComponent: no waiting skin to hand over");
+            engine::Log::Error("ScrivelGetSkinComponent: no skin " + std::to_string(skinId) +
+                               " to hand over");
             if (self) self->Close();
             return;
         }

@@ -29,6 +29,7 @@ public:
 private:
     // The waiting skin becomes the player's. GameMan.OnWatchAdsSkinOwned of the economy replaces it.
     static void OnWatchAdsSkinOwned(const SkinConfig& skinCfg);
+    int skinId_ = 0;
 };
 
 }  // namespace scrivel

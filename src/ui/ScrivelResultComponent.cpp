@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/AppConstant.h"
-#include "config/GameMan.h"
 #include "config/ConfigMan.h"
 #include "config/Constant.h"
+#include "config/GameMan.h"
 #include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
@@ -21,6 +21,7 @@
 #include "ui/DialogManager.h"
 #include "ui/EffectMan.h"
 #include "ui/NumberAnimation.h"
+#include "ui/ScrivelBoxComponent.h"
 #include "ui/ScrivelGetSkinComponent.h"
 
 namespace scrivel {
@@ -78,7 +79,8 @@ void ScrivelResultComponent::BindFields(engine::FieldBinder& b) {
     b.Field("ndSkin", ndSkin);
 }
 
-void ScrivelResultComponent::InitWith(bool success, int level, int goldCount, float rewardMulti, CloseCallback c) {
+void ScrivelResultComponent::InitWith(bool success, int level, int goldCount, float rewardMulti,
+                                      CloseCallback c) {
     closeCallback = std::move(c);
     AudioPlayer::Instance()->VibrateShort();
     SetShown(successView, false);
@@ -140,22 +142,11 @@ void ScrivelResultComponent::UpdateSkinProgress(float percent) {
 }
 
 int ScrivelResultComponent::WaitingSkinId() {
-    PlayerMan& pm = *PlayerMan::Instance();
-    const int w = pm.player.waitSkinId;
-    if (w != 0 && !pm.HasSkin(w)) return w;
-    if (w != 0) {
-        pm.SetSkinPercent(0.0f);
-        pm.SetWaitSkinId(0);
-    }
-    const auto skin = GameMan::GetRandomSkinCfg(ConfigMan::Instance()->skinConfigs);
-    if (!skin) return 0;
-    pm.SetWaitSkinId(skin->id);
-    return skin->id;
+    return GameMan::Instance()->GetOrGenerateSkinId();
 }
 
 void ScrivelResultComponent::OpenKeyBox(std::function<void()> closeAction) {
-    engine::Log::Info("ScrivelResultComponent: the key box opens here once it exists");
-    closeAction();
+    ScrivelBoxComponent::CreateAndPop(std::move(closeAction));
 }
 
 void ScrivelResultComponent::ClaimClicked() {
@@ -164,6 +155,7 @@ void ScrivelResultComponent::ClaimClicked() {
     PlayButton();
     const glm::vec3 start = rewardText ? rewardText->transform().position() : glm::vec3(360.0f, 640.0f, 0.0f);
     engine::Ref<ScrivelResultComponent> self(this);
+    claimMultiplier_ = 1;
     ShowClaimAnim(start, awardCount, [self] {
         if (self) self->AfterClaim();
     });
@@ -178,7 +170,8 @@ void ScrivelResultComponent::ShowClaimAnim(const glm::vec3& start, int rewardDia
                                 [rewardDiamonds, self, endAction = std::move(endAction)](int stage) {
                                     if (stage == 0) {
                                         // Credited with the first arrival, whatever becomes of the view.
-                                        PlayerMan::Instance()->AddDiamonds(rewardDiamonds, "pass", "none", 0, true);
+                                        PlayerMan::Instance()->AddDiamonds(rewardDiamonds, "pass", "none", 0,
+                                                                           true);
                                         return;
                                     }
                                     if (ScrivelResultComponent* dlg = self.get())
@@ -187,16 +180,20 @@ void ScrivelResultComponent::ShowClaimAnim(const glm::vec3& start, int rewardDia
 }
 
 void ScrivelResultComponent::AfterClaim() {
+    OfferSkin([](ScrivelResultComponent& dlg) { dlg.AfterGetSkin(); });
+}
+
+void ScrivelResultComponent::OfferSkin(std::function<void(ScrivelResultComponent&)> then) {
     if (PlayerMan::Instance()->player.skinPercent >= 1.0f) {
         engine::Ref<ScrivelResultComponent> self(this);
-        ScrivelGetSkinComponent::CreateAndPop([self] {
+        ScrivelGetSkinComponent::CreateAndPop([self, then] {
             PlayerMan::Instance()->SetSkinPercent(0.0f);
             PlayerMan::Instance()->SetWaitSkinId(0);
-            if (self) self->AfterGetSkin();
+            if (ScrivelResultComponent* dlg = self.get()) then(*dlg);
         });
         return;
     }
-    AfterGetSkin();
+    then(*this);
 }
 
 void ScrivelResultComponent::AfterGetSkin() {
@@ -226,8 +223,11 @@ void ScrivelResultComponent::WatchAdsClaimClicked() {
         AudioPlayer::Instance()->VibrateLong();
         const glm::vec3 start =
             dlg->rewardText ? dlg->rewardText->transform().position() : glm::vec3(360.0f, 640.0f, 0.0f);
+        dlg->claimMultiplier_ = multi;
+        // A full bar is handed over here too: left full, the next win's share would be lost.
+        // The key box stays with the plain claim.
         dlg->ShowClaimAnim(start, multi * dlg->awardCount, [self] {
-            if (self) self->CloseAndEnterNext();
+            if (self) self->OfferSkin([](ScrivelResultComponent& d) { d.CloseAndEnterNext(); });
         });
     });
 }
@@ -262,7 +262,9 @@ void ScrivelResultComponent::CloseClicked() {
     Close();
 }
 
-void ScrivelResultComponent::RealCloseAndEnterNext() { CloseAndEnterNext(); }
+void ScrivelResultComponent::RealCloseAndEnterNext() {
+    CloseAndEnterNext();
+}
 
 void ScrivelResultComponent::Close() {
     CloseCallback cb = std::move(closeCallback);
@@ -273,7 +275,13 @@ void ScrivelResultComponent::Close() {
 
 void ScrivelResultComponent::CloseAndEnterNext() {
     Close();
-    RunOutcome::Instance()->CheckAndEnterGameScene();
+    RunOutcome::Instance()->EnterNextAfterResult();
+}
+
+void ScrivelResultComponent::HideRevive() {
+    if (engine::GameObject* fail = failView.get())
+        if (engine::Transform* revive = fail->transform().Find("Revive"))
+            revive->gameObject().SetActive(false);
 }
 
 bool ScrivelResultComponent::OnBackPressed() {

@@ -59,20 +59,26 @@ public:
     // After a loss the back key is the close button; after a win the claim must be chosen.
     bool OnBackPressed() override;
 
+    // After a second loss in the same run: no revive on offer.
+    void HideRevive();
     bool success() const { return success_; }
-    // Diamonds the last claim credited (0 before any).
+    // The claim under way: its diamonds and multiplier (1 for a plain claim), 0 before the coins fly.
     int claimedDiamonds() const { return claimedDiamonds_; }
+    int claimMultiplier() const { return claimMultiplier_; }
 
 private:
     void ShowClaimAnim(const glm::vec3& start, int rewardDiamonds, std::function<void()> endAction);
     void AfterClaim();
     void AfterGetSkin();
+    // The get-skin dialog when the bar is full, then `then`.
+    void OfferSkin(std::function<void(ScrivelResultComponent&)> then);
     // The waiting skin and its progress. GameMan.GetOrGenerateSkinId of the economy replaces this.
     static int WaitingSkinId();
     // Every fifth level's key box. ScrivelBoxComponent.CreateAndPop replaces this.
     static void OpenKeyBox(std::function<void()> closeAction);
     bool success_ = false;
     int claimedDiamonds_ = 0;
+    int claimMultiplier_ = 0;
 };
 
 }  // namespace scrivel

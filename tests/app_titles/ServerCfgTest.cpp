@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,52 +60,59 @@ TEST_F(ServerCfgFlow, AnswerAfterSelectionWaitsForTheNextSelection) {
 
 // Every answer leaves exactly one "Server Response:" line; the intervals change only for a
 // well-formed, positive answer.
-TEST_F(ServerCfgFlow, AnswersAndFailures) {
-    struct Case {
-        const char* name;
-        ScriptedResponse response;
-        bool refused;
-        int expectShort;
-        int expectLong;
-    };
-    const std::vector<Case> cases = {
-        {"refused", {}, true, 30, 50},
-        {"500 with a good body", {.status = 500, .body = R"({"shortInterval":20})"}, false, 30, 50},
-        {"not JSON", {.body = "<html>upstream timeout</html>"}, false, 30, 50},
-        {"empty body", {.body = ""}, false, 30, 50},
-        {"JSON but not an object", {.body = "[20,70]"}, false, 30, 50},
-        {"very large", {.hugeBytes = 4u << 20}, false, 30, 50},
-        {"very large, no length", {.hugeBytes = 4u << 20, .announceLength = false}, false, 30, 50},
-        {"hang-up", {.closeWithoutAnswer = true}, false, 30, 50},
-        {"zero and negative", {.body = R"({"shortInterval":0,"longInterval":-5})"}, false, 30, 50},
-        {"wrong types", {.body = R"({"shortInterval":"20","longInterval":70.5})"}, false, 30, 50},
-        {"beyond 32 bits", {.body = R"({"shortInterval":4294967316})"}, false, 30, 50},
-        {"long only", {.body = R"({"longInterval":70,"extra":{"x":1}})"}, false, 30, 70},
-        {"both", {.body = R"({"shortInterval":25,"longInterval":45})"}, false, 25, 45},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        TestHttpServer local;
-        local.Script("/cfg", c.response);
-        engine::LogCapture log;
-        SetConfigUrl(c.refused ? "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/cfg"
-                               : local.Url("/cfg"));
-        scrivel::AppPlayerMan::Instance()->InitData();
-        AppsMan::Instance()->Init();
-        ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
-        for (int i = 0; i < 30; ++i) eng->RunFrames(1, 1.0f / 60.0f);
-        EXPECT_EQ(log.Count("Server Response:"), 1);
-        AppsMan::Instance()->SelectApp(AppName::Scrivel);
-        EXPECT_EQ(AdInterval(), c.expectShort);
-        EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(AppName::Scrivel), c.expectShort);
-        EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(kLongTitle), c.expectLong);
-        EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(static_cast<AppName>(6)), c.expectLong);
-        EXPECT_FALSE(AppConstant::IsUnion);
-        // Nothing close to a megabyte reaches the log.
-        for (const auto& [level, line] : log.Lines()) EXPECT_LT(line.size(), 2000u);
-    }
+struct AnswerCase {
+    const char* name;
+    ScriptedResponse response;
+    bool refused;
+    int expectShort;
+    int expectLong;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class ServerAnswers : public ServerCfgFlow, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ServerAnswers, SetTheIntervalsOnlyWhenSound) {
+    const AnswerCase& c = GetParam();
+    server.Script("/cfg", c.response);
+    engine::LogCapture log;
+    SetConfigUrl(c.refused ? "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/cfg"
+                           : server.Url("/cfg"));
+    scrivel::AppPlayerMan::Instance()->InitData();
+    AppsMan::Instance()->Init();
+    ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
+    for (int i = 0; i < 30; ++i) eng->RunFrames(1, 1.0f / 60.0f);
+    EXPECT_EQ(log.Count("Server Response:"), 1);
+    AppsMan::Instance()->SelectApp(AppName::Scrivel);
+    EXPECT_EQ(AdInterval(), c.expectShort);
+    EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(AppName::Scrivel), c.expectShort);
+    EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(kLongTitle), c.expectLong);
+    EXPECT_EQ(AppsMan::Instance()->GetAdsInterval(static_cast<AppName>(6)), c.expectLong);
+    EXPECT_FALSE(AppConstant::IsUnion);
+    // Nothing close to a megabyte reaches the log.
+    for (const auto& [level, line] : log.Lines()) EXPECT_LT(line.size(), 2000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ServerAnswers,
+    ::testing::Values(
+        AnswerCase{"Refused", {}, true, 30, 50},
+        AnswerCase{
+            "Status500WithAGoodBody", {.status = 500, .body = R"({"shortInterval":20})"}, false, 30, 50},
+        AnswerCase{"NotJson", {.body = "<html>upstream timeout</html>"}, false, 30, 50},
+        AnswerCase{"EmptyBody", {.body = ""}, false, 30, 50},
+        AnswerCase{"JsonButNotAnObject", {.body = "[20,70]"}, false, 30, 50},
+        AnswerCase{"VeryLarge", {.hugeBytes = 4u << 20}, false, 30, 50},
+        AnswerCase{"VeryLargeNoLength", {.hugeBytes = 4u << 20, .announceLength = false}, false, 30, 50},
+        AnswerCase{"HangUp", {.closeWithoutAnswer = true}, false, 30, 50},
+        AnswerCase{"ZeroAndNegative", {.body = R"({"shortInterval":0,"longInterval":-5})"}, false, 30, 50},
+        AnswerCase{"WrongTypes", {.body = R"({"shortInterval":"20","longInterval":70.5})"}, false, 30, 50},
+        AnswerCase{"Beyond32Bits", {.body = R"({"shortInterval":4294967316})"}, false, 30, 50},
+        AnswerCase{"LongOnly", {.body = R"({"longInterval":70,"extra":{"x":1}})"}, false, 30, 70},
+        AnswerCase{"Both", {.body = R"({"shortInterval":25,"longInterval":45})"}, false, 25, 45}),
+    [](const ::testing::TestParamInfo<AnswerCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ServerCfgFlow, UnionFlagsAreStored) {
     server.Script("/cfg", {.body = R"({"union3":true,"noUnion3":true})"});

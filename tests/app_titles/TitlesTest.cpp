@@ -1,3 +1,4 @@
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,43 +149,54 @@ TEST_F(AppTitlesTest, EmptyRecordText) {
     EXPECT_FALSE(Prefs().HasKey("app_player_key"));  // nothing written until a title is played
 }
 
-TEST_F(AppTitlesTest, DamagedRecordsLoadWhatFitsAndSayWhy) {
-    struct Case {
-        const char* stored;
-        std::map<AppName, int> playCount;
-        AppName latest;
-        int warnings;
-        int errors;
-    };
-    const std::vector<Case> cases = {
-        {"not json at all", {}, AppName::None, 0, 1},
-        {"[1,2,3]", {}, AppName::None, 0, 1},
-        {R"({"playCount":[1],"latestPlayApp":"15"})", {}, AppName::None, 2, 0},
-        {R"({"playCount":{"Nowhere":2,"Scrivel":1.5,"Origamo":4,"Inkwell":-1},"latestPlayApp":99})",
-         {{Title(17), 4}},
-         AppName::None,
-         4,
-         0},
-        {R"({"latestPlayApp":7})", {}, Title(7), 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        SetUp();
-        Prefs().SetString("app_player_key", c.stored);
-        engine::LogCapture log;
-        AppPlayerMan::Instance()->InitData();
-        EXPECT_EQ(AppPlayerMan::Instance()->player.playCount, c.playCount);
-        EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, c.latest);
-        EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warnings);
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
-        // Playing on from a damaged record works and leaves a sound one.
-        AppsMan::Instance()->SelectApp(AppName::Scrivel);
-        const auto reread = AppPlayerInfo::FromJson(Prefs().GetString("app_player_key"));
-        ASSERT_TRUE(reread.has_value());
-        EXPECT_EQ(reread->latestPlayApp, AppName::Scrivel);
-        EXPECT_EQ(reread->playCount.at(AppName::Scrivel), 1);
-    }
+// A damaged framework record: what loads, how many lines say why.
+struct DamagedCase {
+    const char* name;
+    const char* stored;
+    std::map<AppName, int> playCount;
+    AppName latest;
+    int warnings;
+    int errors;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.stored;
 }
+
+class DamagedRecords : public AppTitlesTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedRecords, LoadWhatFitsAndSayWhy) {
+    const DamagedCase& c = GetParam();
+    Prefs().SetString("app_player_key", c.stored);
+    engine::LogCapture log;
+    AppPlayerMan::Instance()->InitData();
+    EXPECT_EQ(AppPlayerMan::Instance()->player.playCount, c.playCount);
+    EXPECT_EQ(AppPlayerMan::Instance()->player.latestPlayApp, c.latest);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warnings);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+    // Playing on from a damaged record works and leaves a sound one.
+    AppsMan::Instance()->SelectApp(AppName::Scrivel);
+    const auto reread = AppPlayerInfo::FromJson(Prefs().GetString("app_player_key"));
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(reread->latestPlayApp, AppName::Scrivel);
+    EXPECT_EQ(reread->playCount.at(AppName::Scrivel), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DamagedRecords,
+    ::testing::Values(
+        DamagedCase{"NotJson", "not json at all", {}, AppName::None, 0, 1},
+        DamagedCase{"NotAnObject", "[1,2,3]", {}, AppName::None, 0, 1},
+        DamagedCase{"WrongTypes", R"({"playCount":[1],"latestPlayApp":"15"})", {}, AppName::None, 2, 0},
+        DamagedCase{
+            "UnknownAndBadEntries",
+            R"({"playCount":{"Nowhere":2,"Scrivel":1.5,"Origamo":4,"Inkwell":-1},"latestPlayApp":99})",
+            {{Title(17), 4}},
+            AppName::None,
+            4,
+            0},
+        DamagedCase{"LatestOnly", R"({"latestPlayApp":7})", {}, Title(7), 0, 0}),
+    [](const ::testing::TestParamInfo<DamagedCase>& i) { return std::string(i.param.name); });
 
 TEST_F(AppTitlesTest, CrossPromotionPick) {
     AppsMan& apps = *AppsMan::Instance();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/GameSounds.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -287,12 +289,8 @@ std::optional<Wav> ReadWav(const fs::path& p, std::string& why) {
 }
 
 TEST(Sounds, EveryKeyIsAPlayableClip) {
-    const char* keys[] = {"button",    "DashUp02",   "DashDown",     "InkPot",  "pick_diamonds",
-                          "die",       "level_win",  "level_failed", "scroll",  "scatter_1",
-                          "open_box",  "open_chest", "get_items",    "warning", "add_diamonds",
-                          "wheel_pin", "wheel_stop", "wheel_bg"};
     uintmax_t total = 0;
-    for (const char* key : keys) {
+    for (const char* key : testing_support::kGameSoundKeys) {
         const fs::path p = Resources() / "Scrivel/Sounds" / (std::string(key) + ".wav");
         std::string why;
         auto w = ReadWav(p, why);

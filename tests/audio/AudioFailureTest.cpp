@@ -1,6 +1,7 @@
 // What happens when there is no sound to be had: bad files, devices that do not open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -177,11 +178,17 @@ TEST(AudioDeviceNull, PlaysInTimeWithoutOutput) {
             source.SetClip(clip);
             source.Play();
             const bool started = device.IsOpen() && source.IsPlaying();
-            const auto t0 = std::chrono::steady_clock::now();
-            const bool ended = audiotest::WaitUntil([&] { return !source.IsPlaying(); }, 3s);
-            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            // In time: the sound's own position walks through the clip instead of ending at once.
+            float lastSeen = 0;
+            const bool ended = audiotest::WaitUntil(
+                [&] {
+                    if (!source.IsPlaying()) return true;
+                    lastSeen = std::max(lastSeen, source.time());
+                    return false;
+                },
+                3s);
             std::filesystem::remove_all(dir.parent_path());  // this process's own folder
-            std::exit(started && ended && took > 0.1 ? 0 : 1);
+            std::exit(started && ended && lastSeen > 0.1f ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -1,11 +1,13 @@
 // The game's audio player, on a headless engine whose output goes to a wave file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
 #include <utility>
 
+#include "../support/GameSounds.h"
 #include "../support/TestSupport.h"
 #include "AudioTestKit.h"
 #include "app/AppConstant.h"
@@ -227,9 +229,14 @@ TEST_F(AudioPlayerTest, EffectsEndByThemselvesUnlessLooping) {
     player_->PlayEffectByKey("button");
     player_->PlayEffectByKey("DashUp02", true);
     const engine::Ref<AudioSourceComponent> once = player_->effects[0];
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(RunUntil([&] { return !once; }));
-    EXPECT_GT(std::chrono::steady_clock::now() - start, 250ms);
+    // The one-shot is dropped only after its sound has gone through the clip: the last position
+    // seen while it was alive is near the clip's end (0.3 s), by the sound's own clock.
+    float lastSeen = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        if (once) lastSeen = std::max(lastSeen, once->time());
+        return !once;
+    }));
+    EXPECT_GT(lastSeen, 0.2f);
     ASSERT_EQ(player_->effects.size(), 1u);
     EXPECT_TRUE(player_->IsPlayingEffect("DashUp02"));
     audiotest::Sleep(100ms);  // well past the looping clip's own length
@@ -335,9 +342,7 @@ TEST(GameSounds, EveryKeyHasADecodableClip) {
         fx.engine(), engine::AudioDeviceOptions{engine::AudioBackend::Wave,
                                                 (audiotest::TestDir() / "out.wav").string(), ""});
     engine::LogCapture cap;
-    for (const char* key : {"button", "DashUp02", "DashDown", "InkPot", "pick_diamonds", "die", "level_win",
-                            "level_failed", "scroll", "scatter_1", "open_box", "open_chest", "get_items",
-                            "warning", "add_diamonds", "wheel_pin", "wheel_stop", "wheel_bg"}) {
+    for (const char* key : testing_support::kGameSoundKeys) {
         SCOPED_TRACE(key);
         auto clip = fx.engine().resources().Load<engine::AudioClip>(std::string("Scrivel/Sounds/") + key);
         ASSERT_NE(clip, nullptr);

@@ -54,6 +54,55 @@ TEST_F(ObjectModel, LifecycleOrderAndDestroyAtEndOfFrame) {
     EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
 }
 
+// Destroys `other` from its own OnDestroy.
+class ChainRecorder : public Recorder {
+public:
+    Ref<GameObject> other;
+    void OnDestroy() override {
+        Recorder::OnDestroy();
+        if (other) gameObject().world().Destroy(other.get());
+    }
+};
+
+TEST_F(ObjectModel, DestroyingAParentHidesStopsAndFreesItsWholeTree) {
+    World& w = fx.engine().world();
+    GameObject* parent = w.CreateGameObject("P");
+    GameObject* child = w.CreateGameObject("C", &parent->transform());
+    GameObject* grandchild = w.CreateGameObject("G", &child->transform());
+    GameObject* other = w.CreateGameObject("Other");
+    parent->AddComponent<Recorder>()->label = "p";
+    child->AddComponent<Recorder>()->label = "c";
+    // The grandchild takes an unrelated object with it while it is being freed.
+    auto* chain = grandchild->AddComponent<ChainRecorder>();
+    chain->label = "g";
+    chain->other = Ref<GameObject>(other);
+    other->AddComponent<Recorder>()->label = "o";
+    fx.Frames(1);
+    const std::size_t before = w.ObjectCount();
+    calls.clear();
+
+    const Ref<GameObject> refs[] = {Ref<GameObject>(parent), Ref<GameObject>(child),
+                                    Ref<GameObject>(grandchild)};
+    w.Destroy(parent);
+    // Hidden at once: no handle or search reaches any object of the tree.
+    for (const auto& r : refs) EXPECT_FALSE(r);
+    EXPECT_EQ(w.Find("C"), nullptr);
+    EXPECT_EQ(w.Find("G"), nullptr);
+    const auto live = w.FindObjectsOfType<Recorder>(true);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0]->label, "o");
+
+    fx.Frames(1);
+    // Stopped: no part of the tree updates again; at the end of the frame every object goes through
+    // its last callbacks, children first, and the object destroyed from an OnDestroy goes too, in
+    // the same frame.
+    EXPECT_EQ(calls, (std::vector<std::string>{"o.Update", "o.LateUpdate", "g.OnDisable", "g.OnDestroy",
+                                               "c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy",
+                                               "o.OnDisable", "o.OnDestroy"}));
+    EXPECT_EQ(w.Find("Other"), nullptr);
+    EXPECT_EQ(w.ObjectCount(), before - 4);
+}
+
 // Components that implement only some of the per-frame phases.
 class StartsOnly : public Recorder {
 public:

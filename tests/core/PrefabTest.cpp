@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "../support/TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
@@ -99,11 +103,34 @@ TEST_F(Prefabs, MalformedInputNamesThePlaceAndCreatesNothing) {
 }
 
 TEST_F(Prefabs, MissingResourcesAndScenesAreErrorsNotCrashes) {
-    LogCapture log;
-    EXPECT_EQ(Prefab::Instantiate("Scrivel/Prefabs/DoesNotExist"), nullptr);
-    EXPECT_FALSE(fx.engine().scenes().LoadScene("NoSuchScene"));
-    EXPECT_EQ(Prefab::Instantiate("../../etc/passwd"), nullptr) << "paths stay inside the resource folder";
-    EXPECT_GE(log.Count(LogLevel::Error), 3);
+    // A resource folder with a loadable prefab just outside it, which no path may reach.
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "res" / "Scenes");
+    std::ofstream(dir.path() / "outside.json") << R"({"name":"Outside"})";
+    fx.engine().resources().SetRoot((dir.path() / "res").string());
+    // Each failure is one lookup error and one error of the operation, both naming what was asked for.
+    struct Case {
+        const char* asked;
+        std::function<bool()> loads;
+        const char* failed;
+    };
+    const Case cases[] = {
+        {"Prefabs/DoesNotExist", [] { return Prefab::Instantiate("Prefabs/DoesNotExist") != nullptr; },
+         "Instantiate: no prefab Prefabs/DoesNotExist"},
+        {"NoSuchScene", [&] { return fx.engine().scenes().LoadScene("NoSuchScene"); },
+         "LoadScene: scene 'NoSuchScene' cannot be loaded"},
+        {"../outside", [] { return Prefab::Instantiate("../outside") != nullptr; },
+         "Instantiate: no prefab ../outside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        LogCapture log;
+        EXPECT_FALSE(c.loads());
+        EXPECT_EQ(log.Count(LogLevel::Error), 2);
+        EXPECT_EQ(log.Count("resource not found: "), 1);
+        EXPECT_EQ(log.Count(c.failed), 1);
+    }
+    EXPECT_EQ(fx.engine().world().Find("Outside"), nullptr);
 }
 
 TEST_F(Prefabs, CloneRebuildsFromTheTemplateNode) {

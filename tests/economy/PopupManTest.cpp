@@ -126,14 +126,23 @@ TEST_F(Popups, TwoEndedTrialsGiveTwoOffersAnsweredApart) {
     player().SetCurrentSkinId(4);
     SetClock(kT0 + 13 * kHour);
     EXPECT_TRUE(popups().CheckExpiredSkin());
-    ASSERT_EQ(DialogCount(), 2);
-    // The top one (skin 5) declined: skin 1 goes on, whichever skin was worn; skin 4 still waits.
-    ASSERT_TRUE(PressTop("Panel/Close"));
-    EXPECT_FALSE(player().HasSkin(5));
+    ASSERT_EQ(DialogCount(), 1) << "one offer at a time";
+    // Skin 4's offer declined: skin 1 goes on, whichever skin was worn; skin 5 still waits, and
+    // its offer follows.
+    Settle();
+    ASSERT_TRUE(Press("Canvas/BoxView/Panel/Close"));
+    EXPECT_FALSE(player().HasSkin(4));
     EXPECT_EQ(player().GetCurrentSkinId(), 1);
-    EXPECT_TRUE(player().HasSkin(4));
-    EXPECT_NE(player().GetSkinTime(4), 0);
-    EXPECT_EQ(DialogCount(), 1);
+    EXPECT_TRUE(player().HasSkin(5));
+    EXPECT_NE(player().GetSkinTime(5), 0);
+    ASSERT_EQ(DialogCount(), 1);
+    Settle();
+    ASSERT_TRUE(Press("Canvas/BoxView/Panel/Watch"));
+    Watch();
+    EXPECT_TRUE(player().HasSkin(5));
+    EXPECT_EQ(player().GetSkinTime(5), 0);
+    EXPECT_FALSE(player().HasSkin(4));
+    EXPECT_FALSE(dialogs().HasDialog());
 }
 
 TEST_F(Popups, TheOpenAChestOfferLeadsToTheWheelAndHearsBackWhenItCloses) {

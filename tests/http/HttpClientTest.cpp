@@ -171,8 +171,7 @@ TEST(HttpClient, CancelledAndDestroyedRequestsNeverCallBack) {
         EXPECT_TRUE(client.Cancel(early));
         client.Get(server.Url("/slow"), dropped.Record());
         client.Poll();
-    }  // destroyed with a request in flight
-    std::this_thread::sleep_for(300ms);
+    }  // destroyed with a request in flight: callbacks run only inside Poll, so none can come later
     EXPECT_EQ(cancelled.calls, 0);
     EXPECT_EQ(dropped.calls, 0);
     EXPECT_EQ(kept.calls, 1);

@@ -33,9 +33,9 @@ TEST_P(ShrinkToNothing, StaysValidAndCollidesAgainWhenScaledBack) {
     rb->freezeRotation = true;
     GameObject* body = world().CreateGameObject("Body", &pencil->transform());
     auto* capsule = body->AddComponent<CapsuleCollider>();
-    capsule->center = {0, 1, 0};
-    capsule->radius = 0.3f;
-    capsule->height = 2;
+    capsule->SetCenter({0, 1, 0});
+    capsule->SetRadius(0.3f);
+    capsule->SetHeight(2);
     Steps(40);
     ASSERT_EQ(floorLog->Count("CollisionEnter", "Body"), 1);
     ASSERT_NEAR(pencil->transform().position().y, 0.0f, 0.03f) << "stands on the floor";
@@ -76,7 +76,7 @@ TEST_F(Bodies, ScaleChangesResizeTheShapeWhileTouching) {
     GameObject* floor = StaticBox("Floor", {0, -0.5f, 0}, {4, 1, 4});
     auto* floorLog = floor->AddComponent<ContactLog>();
     GameObject* pencil = StaticBox("Pencil", {0, 0, 0}, {0.3f, 1, 0.3f});
-    pencil->GetComponent<BoxCollider>()->center = {0, 0.5f, 0};
+    pencil->GetComponent<BoxCollider>()->SetCenter({0, 0.5f, 0});
     pencil->AddComponent<Rigidbody>()->freezeRotation = true;
     GameObject* lid = StaticBox("Lid", {0, 1.6f, 0}, {1, 0.2f, 1}, true);
     auto* lidLog = lid->AddComponent<ContactLog>();
@@ -258,6 +258,69 @@ TEST_F(Bodies, RaycastFindsTheNearestColliderAndCanSkipTriggers) {
     hit = physics->Raycast({0, 10, 0}, {0, -1, 0}, 100);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->gameObject->name(), "Ground");
+}
+
+// The world follows only pieces that report a change; every way a static piece can change after it
+// was placed has to reach it: the ray straight down finds the piece's new top, or the ground.
+TEST_F(Bodies, EveryChangeToAPlacedStaticPieceReachesTheWorld) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& holder, GameObject& piece)> change;
+        float top;  // where the ray meets something; 0 is the ground
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject&, GameObject&) {}, 2.5f},
+        {"moved itself",
+         [](GameObject&, GameObject& p) {
+             p.transform().SetLocalPosition({0, 3, 0});
+         },
+         3.5f},
+        {"moved by its parent",
+         [](GameObject& h, GameObject&) {
+             h.transform().SetPosition({0, 1, 0});
+         },
+         3.5f},
+        {"scaled by its parent",
+         [](GameObject& h, GameObject&) {
+             h.transform().SetLocalScale({1, 2, 1});
+         },
+         5.0f},
+        {"resized",
+         [](GameObject&, GameObject& p) {
+             p.GetComponent<BoxCollider>()->SetSize({1, 3, 1});
+         },
+         3.5f},
+        {"centre moved",
+         [](GameObject&, GameObject& p) {
+             p.GetComponent<BoxCollider>()->SetCenter({0, 1, 0});
+         },
+         3.5f},
+        {"made a trigger",
+         [](GameObject&, GameObject& p) { p.GetComponent<BoxCollider>()->SetTrigger(true); }, 0.0f},
+        {"destroyed", [this](GameObject&, GameObject& p) { world().Destroy(&p); }, 0.0f},
+        {"collider destroyed",
+         [this](GameObject&, GameObject& p) { world().Destroy(p.GetComponent<BoxCollider>()); }, 0.0f},
+        {"holder destroyed", [this](GameObject& h, GameObject&) { world().Destroy(&h); }, 0.0f},
+    };
+    StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10}, false, "Wall");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* holder = world().CreateGameObject("Holder");
+        const Ref<GameObject> held(holder);
+        GameObject* piece = StaticBox("Piece", {0, 2, 0}, {1, 1, 1}, false, "Wall");
+        piece->transform().SetParent(&holder->transform());
+        Steps(2);  // placed and stepped over
+        c.change(*holder, *piece);
+        // Both right away (a query) and after the next step.
+        for (int look = 0; look < 2; ++look) {
+            const auto hit = physics->Raycast({0, 10, 0}, {0, -1, 0}, 100, false);
+            ASSERT_TRUE(hit);
+            EXPECT_NEAR(hit->point.y, c.top, 1e-3f) << (look ? "after a step" : "at once");
+            Steps(1);
+        }
+        if (held) world().Destroy(held.get());
+        Steps(1);
+    }
 }
 
 TEST_F(Bodies, ReparentedColliderJoinsOrLeavesABody) {

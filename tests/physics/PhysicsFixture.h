@@ -89,14 +89,14 @@ protected:
         go->SetTag(tag);
         go->transform().SetPosition(pos);
         auto* box = go->AddComponent<engine::BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
+        box->SetSize(size);
+        box->SetTrigger(trigger);
         return go;
     }
     engine::GameObject* Ball(const std::string& name, const glm::vec3& pos, float radius = 0.5f) {
         engine::GameObject* go = world().CreateGameObject(name);
         go->transform().SetPosition(pos);
-        go->AddComponent<engine::SphereCollider>()->radius = radius;
+        go->AddComponent<engine::SphereCollider>()->SetRadius(radius);
         go->AddComponent<engine::Rigidbody>();
         return go;
     }

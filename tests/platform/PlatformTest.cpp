@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "../support/TestSupport.h"
 #include "app/AppConstant.h"
@@ -59,12 +62,11 @@ protected:
         AdsManager::Instance()->SetAdListener(nullptr);
         GameClock::Reset();
     }
-    static std::string LogPath() {
-        static testing_support::TempDir dir;
-        return (dir.path() / "sdk.jsonl").string();
-    }
+    // This test's own SDK log.
+    std::string LogPath() const { return (logDir.path() / "sdk.jsonl").string(); }
     void Seconds(float s) { fx.Frames(static_cast<int>(s * 60.0f) + 1); }
 
+    testing_support::TempDir logDir;  // before fx, which opens the log in it
     testing_support::EngineFixture fx;
     DesktopSdk* sdk = nullptr;
     RecordingListener listener;
@@ -122,42 +124,44 @@ TEST_F(Platform, InterstitialPolicyTimings) {
     }
 }
 
-TEST_F(Platform, RewardedVideoWatchedToTheEndBlocksInterstitialsForTenSeconds) {
+// What a rewarded video does under each answer of the SDK.
+struct VideoCase {
+    const char* policy;
+    bool ready;
+    std::vector<std::string> heard;
+    bool blocksInterstitials;  // for ten seconds after the video ends
+};
+
+void PrintTo(const VideoCase& c, std::ostream* os) {
+    *os << c.policy;
+}
+
+class VideoPolicy : public Platform, public ::testing::WithParamInterface<VideoCase> {
+protected:
+    VideoPolicy() : Platform(GetParam().policy) {}
+};
+
+TEST_P(VideoPolicy, RewardAndInterstitialBlock) {
+    const VideoCase& c = GetParam();
     AdsManager& ads = *AdsManager::Instance();
-    ASSERT_TRUE(ads.IsRewardVideoReady());
+    EXPECT_EQ(ads.IsRewardVideoReady(), c.ready);
     ads.ShowRewardVideoAd("double");
     Seconds(1.0f);
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"video-begin", "rewarded", "video-end"}));
-    EXPECT_TRUE(ads.IsInterstitialDisabled());
+    EXPECT_EQ(listener.calls, c.heard);
+    EXPECT_EQ(sdk->CountCalls("showRewardVideoAd"), c.ready ? 1 : 0);
+    EXPECT_EQ(ads.IsInterstitialDisabled(), c.blocksInterstitials);
     GameClock::Advance(std::chrono::milliseconds(9999));
-    EXPECT_TRUE(ads.IsInterstitialDisabled());
+    EXPECT_EQ(ads.IsInterstitialDisabled(), c.blocksInterstitials);
     GameClock::Advance(std::chrono::milliseconds(2));
     EXPECT_FALSE(ads.IsInterstitialDisabled());
 }
 
-class SkippingPlatform : public Platform {
-protected:
-    SkippingPlatform() : Platform("skip") {}
-};
-
-TEST_F(SkippingPlatform, SkippedVideoIsNotRewarded) {
-    AdsManager::Instance()->ShowRewardVideoAd("double");
-    Seconds(1.0f);
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"video-begin", "not-rewarded", "video-end"}));
-}
-
-class NoFillPlatform : public Platform {
-protected:
-    NoFillPlatform() : Platform("nofill") {}
-};
-
-TEST_F(NoFillPlatform, NoFillMeansNotReadyAndNothingShown) {
-    EXPECT_FALSE(AdsManager::Instance()->IsRewardVideoReady());
-    AdsManager::Instance()->ShowRewardVideoAd("double");
-    Seconds(1.0f);
-    EXPECT_TRUE(listener.calls.empty());
-    EXPECT_EQ(sdk->CountCalls("showRewardVideoAd"), 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Answers, VideoPolicy,
+    ::testing::Values(VideoCase{"watch", true, {"video-begin", "rewarded", "video-end"}, true},
+                      VideoCase{"skip", true, {"video-begin", "not-rewarded", "video-end"}, true},
+                      VideoCase{"nofill", false, {}, false}),
+    [](const ::testing::TestParamInfo<VideoCase>& i) { return std::string(i.param.policy); });
 
 TEST_F(Platform, MalformedMessagesWarnOnceAndUseDefaults) {
     // A video message that is not the JSON it should be never counts as earned; an interstitial
@@ -197,15 +201,18 @@ TEST_F(Platform, BannersRemoteConfigDeviceAndTheSdkLog) {
     EXPECT_EQ(sdk->CallStaticReturnStr("getVersion", {}), SCRIVEL_VERSION);
     std::ifstream in(LogPath());
     std::string line;
-    int calls = 0, messages = 0;
+    std::vector<std::string> logged;
     while (std::getline(in, line)) {
         auto j = nlohmann::json::parse(line);
         ASSERT_TRUE(j.contains("t"));
-        if (j["type"] == "call") ++calls;
-        if (j["type"] == "message") ++messages;
+        logged.push_back(j["type"].get<std::string>() + " " + j["method"].get<std::string>());
     }
-    EXPECT_GT(calls, 5);
-    EXPECT_GE(messages, 1) << "onRemoteConfigReceived";
+    // Every call of this test and the one message, in the order they happened.
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "call isShowBannerAd", "call showBannerAd", "call isShowBannerAd",
+                          "call isShowBannerAd", "call removeBannerAd", "call isShowBannerAd",
+                          "call getRemoteConfig", "message onRemoteConfigReceived",
+                          "call isRemoteConfigReady", "call getRemoteConfig", "call getVersion"}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <ostream>
 
 #include "PlayerTestSupport.h"
 #include "engine/core/Log.h"
@@ -19,6 +21,13 @@ using scrivel::ItemType;
 using scrivel::PlayerInfo;
 using scrivel::PlayerMan;
 using scrivel::UpgradeType;
+
+namespace scrivel {
+// Failure messages show a record as its stored text.
+void PrintTo(const PlayerInfo& p, std::ostream* os) {
+    *os << p.ToJson();
+}
+}  // namespace scrivel
 
 namespace {
 
@@ -196,6 +205,157 @@ TEST(PlayerMan, CountersAndItems) {
     pm.InitData();
     EXPECT_EQ(pm.player, before);
 }
+
+// Every operation that changes the record, and the record a new app run reads back from the store
+// afterwards. Each case starts on a first-start record at kT0; `expect` states the changed fields.
+struct StoredCase {
+    const char* name;
+    std::function<void(PlayerMan&)> op;
+    std::function<void(PlayerInfo&, int today)> expect;
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayerManStored : public ::testing::TestWithParam<StoredCase> {
+protected:
+    PlayerFixture f;
+};
+
+TEST_P(PlayerManStored, ANewAppRunReadsTheChangedRecord) {
+    const StoredCase& c = GetParam();
+    PlayerMan& pm = f.Load();
+    const int today = pm.CurrentDay();
+    c.op(pm);
+    PlayerInfo expected = PlayerInfo::CreateDefault(kT0);
+    c.expect(expected, today);
+    EXPECT_EQ(pm.player, expected) << "in memory";
+
+    f.clock.Advance(kDay);  // a later app run
+    pm.inited = false;
+    pm.player = PlayerInfo();
+    pm.InitData();
+    EXPECT_EQ(pm.player, expected) << "read back from the store";
+}
+
+const StoredCase kStoredCases[] = {
+    {"SetLevel", [](PlayerMan& pm) { pm.SetLevel(7); }, [](PlayerInfo& p, int) { p.level = 7; }},
+    {"ForceSetLevelLowers",
+     [](PlayerMan& pm) {
+         pm.SetLevel(7);
+         pm.ForceSetLevel(3);
+     },
+     [](PlayerInfo& p, int) { p.level = 3; }},
+    {"AddDiamonds",
+     [](PlayerMan& pm) {
+         pm.AddDiamonds(120, "pass");
+         pm.AddDiamonds(-20, "upgrade", "upgrade", 1, true);
+     },
+     [](PlayerInfo& p, int) { p.diamonds = 100; }},
+    {"SetCurrentSkinId", [](PlayerMan& pm) { pm.SetCurrentSkinId(3); },
+     [](PlayerInfo& p, int) { p.currentSkinId = 3; }},
+    {"SetClaimedSkin", [](PlayerMan& pm) { pm.SetClaimedSkin(4); },
+     [](PlayerInfo& p, int) {
+         p.skinMap = std::map<int, bool>{{1, true}, {4, true}};
+     }},
+    {"RemoveClaimedSkin", [](PlayerMan& pm) { pm.RemoveClaimedSkin(1); },
+     [](PlayerInfo& p, int) {
+         p.skinMap = std::map<int, bool>{{1, false}};
+     }},
+    {"SetSkinTime", [](PlayerMan& pm) { pm.SetSkinTime(3); },
+     [](PlayerInfo& p, int) {
+         p.skinTimeMap = std::map<int, int64_t>{{3, kT0 + 12 * 3'600'000}};
+     }},
+    {"ClearExperienceSkin",
+     [](PlayerMan& pm) {
+         pm.SetSkinTime(3);
+         pm.SetClaimedSkin(3);
+         pm.ClearExperienceSkin(3);
+     },
+     [](PlayerInfo& p, int) {
+         p.skinMap = std::map<int, bool>{{1, true}, {3, false}};
+     }},
+    {"AddRandomSkinCount", [](PlayerMan& pm) { pm.AddRandomSkinCount(); },
+     [](PlayerInfo& p, int) { p.randomSkinCount = 1; }},
+    {"SetSkinGuided", [](PlayerMan& pm) { pm.SetSkinGuided(); },
+     [](PlayerInfo& p, int) { p.skinGuided = true; }},
+    {"SetSkinPercent", [](PlayerMan& pm) { pm.SetSkinPercent(0.25f); },
+     [](PlayerInfo& p, int) { p.skinPercent = 0.25f; }},
+    {"SetWaitSkinId", [](PlayerMan& pm) { pm.SetWaitSkinId(5); },
+     [](PlayerInfo& p, int) { p.waitSkinId = 5; }},
+    {"SetLastClaimDailyBonusDay", [](PlayerMan& pm) { pm.SetLastClaimDailyBonusDay(19675); },
+     [](PlayerInfo& p, int) { p.lastClaimDailyBonusDay = 19675; }},
+    {"CheckLoginDay", [](PlayerMan& pm) { pm.CheckLoginDay(); },
+     [](PlayerInfo& p, int today) { p.lastLoginDay = today; }},
+    {"CheckConsecutiveLoginDay", [](PlayerMan& pm) { pm.CheckConsecutiveLoginDay(true); },
+     [](PlayerInfo& p, int today) {
+         p.lastLoginDay = today;
+         p.consecutiveLoginDays = 2;
+     }},
+    {"AddUpgradeCount",
+     [](PlayerMan& pm) {
+         pm.AddUpgradeCount(UpgradeType::PencilAdd);
+         pm.AddUpgradeCount(UpgradeType::PencilAdd);
+     },
+     [](PlayerInfo& p, int) {
+         p.upgradeCountMap = std::map<UpgradeType, int>{{UpgradeType::PencilAdd, 2}};
+     }},
+    {"SetGroup", [](PlayerMan& pm) { pm.SetGroup("d"); }, [](PlayerInfo& p, int) { p.groupName = "d"; }},
+    {"SetRated", [](PlayerMan& pm) { pm.SetRated(); }, [](PlayerInfo& p, int) { p.rated = true; }},
+    {"SetGuided", [](PlayerMan& pm) { pm.SetGuided(true); }, [](PlayerInfo& p, int) { p.guided = true; }},
+    {"AddInterstitialAdCount", [](PlayerMan& pm) { pm.AddInterstitialAdCount(); },
+     [](PlayerInfo& p, int) { p.interstitialAdCount = 1; }},
+    {"AddRewardedAdCount", [](PlayerMan& pm) { pm.AddRewardedAdCount(); },
+     [](PlayerInfo& p, int) { p.rewardedAdCount = 1; }},
+    {"AddItem",
+     [](PlayerMan& pm) {
+         pm.AddItem(ItemType::BOMB, 2);
+         pm.AddItem(ItemType::BOMB, 3);
+     },
+     [](PlayerInfo& p, int) {
+         p.itemMap = std::map<ItemType, int>{{ItemType::BOMB, 5}};
+     }},
+    {"SetItem", [](PlayerMan& pm) { pm.SetItem(ItemType::ENERGY, 9); },
+     [](PlayerInfo& p, int) {
+         p.itemMap = std::map<ItemType, int>{{ItemType::ENERGY, 9}};
+     }},
+    {"UseItem",
+     [](PlayerMan& pm) {
+         pm.SetItem(ItemType::BOMB, 2);
+         pm.UseItem(ItemType::BOMB);
+     },
+     [](PlayerInfo& p, int) {
+         p.itemMap = std::map<ItemType, int>{{ItemType::BOMB, 1}};
+     }},
+    {"AddKeyCollectedLevel", [](PlayerMan& pm) { pm.AddKeyCollectedLevel(5); },
+     [](PlayerInfo& p, int) {
+         p.keyCollectedMap = std::map<int, bool>{{5, true}};
+     }},
+    {"AddCurrentKeyCount", [](PlayerMan& pm) { pm.AddCurrentKeyCount(); },
+     [](PlayerInfo& p, int) { p.currentKeyCount = 1; }},
+    {"ReduceCurrentKeyCount",
+     [](PlayerMan& pm) {
+         pm.SetCurrentKeyCount(3);
+         pm.ReduceCurrentKeyCount();
+     },
+     [](PlayerInfo& p, int) { p.currentKeyCount = 2; }},
+    {"SetCurrentKeyCount", [](PlayerMan& pm) { pm.SetCurrentKeyCount(4); },
+     [](PlayerInfo& p, int) { p.currentKeyCount = 4; }},
+    {"SetMysteryBoxProgress", [](PlayerMan& pm) { pm.SetMysteryBoxProgress(3); },
+     [](PlayerInfo& p, int) { p.mysteryBoxProgress = 3; }},
+    {"ResetMysteryBoxProgress",
+     [](PlayerMan& pm) {
+         pm.SetMysteryBoxProgress(3);
+         pm.ResetMysteryBoxProgress();
+     },
+     [](PlayerInfo&, int) {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, PlayerManStored, ::testing::ValuesIn(kStoredCases),
+                         [](const ::testing::TestParamInfo<StoredCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
 

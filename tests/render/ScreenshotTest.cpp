@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "../support/TestSupport.h"
 #include "engine/core/Engine.h"
@@ -34,16 +35,34 @@ bool HaveDisplayOrXvfb() {
     return std::getenv("DISPLAY") || std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-// GL cases need a display; without one they run again in a child under xvfb-run.
-bool RunHereOrUnderXvfb(const char* test) {
+// GL cases need a display; without one they run again in a child under xvfb-run, and the child's
+// outcome (passed, failed or skipped) becomes this case's. False when the child ran it.
+bool RunHereOrUnderXvfb() {
     if (std::getenv("DISPLAY")) return true;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = std::string(info->test_suite_name()) + "." + info->name();
     const std::string self = fs::read_symlink("/proc/self/exe").string();
+    testing_support::TempDir dir;
+    const fs::path report = dir.path() / "child.json";
     // The GL driver and SDL's D-Bus link keep allocations until exit, which the leak checker of
     // sanitizer builds reports; our own code is leak-checked by the headless suites.
     const std::string cmd = "LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 720x1280x24\" \"" + self +
-                            "\" --gtest_filter=" + test;
+                            "\" --gtest_filter=" + test + " --gtest_output=json:" + report.string();
     const int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << test << " failed under xvfb-run";
+    std::ifstream in(report);
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    std::string result;
+    if (j.is_object())
+        for (const auto& suite : j.value("testsuites", nlohmann::json::array()))
+            for (const auto& t : suite.value("testsuite", nlohmann::json::array()))
+                if (t.value("name", "") == info->name()) result = t.value("result", "");
+    if (rc != 0) {
+        ADD_FAILURE() << test << " failed under xvfb-run";
+    } else if (result == "SKIPPED") {
+        [&] { GTEST_SKIP() << test << " was skipped under xvfb-run"; }();
+    } else if (result != "COMPLETED") {
+        ADD_FAILURE() << test << " did not run under xvfb-run";
+    }
     return false;
 }
 
@@ -194,7 +213,7 @@ glm::vec3 Px(const Bitmap& img, glm::vec2 screen) {
 
 TEST(Screenshot, GameSceneWithHudAndPanelLooksRight) {
     if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
-    if (!RunHereOrUnderXvfb("Screenshot.GameSceneWithHudAndPanelLooksRight")) return;
+    if (!RunHereOrUnderXvfb()) return;
     ShotScene s(5);
     if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
     s.fx.Frames(3);
@@ -235,7 +254,7 @@ TEST(Screenshot, GameSceneWithHudAndPanelLooksRight) {
 
 TEST(Screenshot, LowQualityAndTheScreenshotSettingWriteAFile) {
     if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
-    if (!RunHereOrUnderXvfb("Screenshot.LowQualityAndTheScreenshotSettingWriteAFile")) return;
+    if (!RunHereOrUnderXvfb()) return;
     ShotScene s(0);
     if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
     EXPECT_FALSE(s.rs->renderer().quality().shadows);
@@ -252,7 +271,7 @@ TEST(Screenshot, LowQualityAndTheScreenshotSettingWriteAFile) {
 
 TEST(Screenshot, ShadersAlsoBuildAsGlslEs) {
     if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
-    if (!RunHereOrUnderXvfb("Screenshot.ShadersAlsoBuildAsGlslEs")) return;
+    if (!RunHereOrUnderXvfb()) return;
     WindowConfig cfg;
     cfg.mode = DisplayMode::Offscreen;
     cfg.width = 72;

@@ -8,6 +8,7 @@
 #include "run/RunOutcome.h"
 #include "run/Step.h"
 #include "run/Success.h"
+#include "ui/NoticeComponent.h"
 
 namespace run_test {
 namespace {
@@ -44,19 +45,24 @@ TEST_F(RunFixture, WinsAdvanceTheLevelUpToOnePastTheTable) {
     EXPECT_EQ(passes[0].params, (scrivel::EventParams{{"level", std::to_string(last - 1)}}));
 
     // Entering the next run past the table shows the notice first; its button loads the run.
-    engine::LogCapture cap;
-    const std::string notice = "notice: " + fx->engine().localization().GetTerm("all_completed");
+    const auto notices = [this] {
+        return fx->engine().world().FindObjectsOfType<scrivel::NoticeComponent>();
+    };
     out->CheckAndEnterGameScene();
-    EXPECT_EQ(cap.Count(notice), 1);
+    ASSERT_EQ(notices().size(), 1u);
+    EXPECT_EQ(notices()[0]->lbInfo->text(), fx->engine().localization().GetTerm("all_completed"));
+    EXPECT_EQ(fx->engine().scenes().activeSceneName(), "") << "not before the notice is answered";
+    notices()[0]->OkClicked();
+    fx->Frames(1);
     EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene");
     SetLevel(5);
     out->CheckAndEnterGameScene();
-    EXPECT_EQ(cap.Count(notice), 1);
+    EXPECT_TRUE(notices().empty());
     // Skipping has no upper bound.
     SetLevel(last);
     out->SkipLevel();
     EXPECT_EQ(Player().GetLevel(), last + 1);
-    EXPECT_EQ(cap.Count(notice), 2);
+    EXPECT_EQ(notices().size(), 1u);
 }
 
 TEST_F(RunFixture, ReviewAfterTheFirstFifthAndNinthWinNotificationsAfterTheSecond) {

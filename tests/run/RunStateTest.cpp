@@ -2,6 +2,7 @@
 #include "RunTestSupport.h"
 #include "run/MultiReward.h"
 #include "ui/DialogManager.h"
+#include "ui/ScrivelResultComponent.h"
 
 namespace run_test {
 namespace {
@@ -124,23 +125,28 @@ TEST_F(RunFixture, LossesHappenOnceAndReportTheProgress) {
         EXPECT_EQ(view->gameStep, GameStep::End);
         EXPECT_FALSE(trail->activeSelf());
         EXPECT_FALSE(flow->flowed);
-        engine::LogCapture cap;
+        // A second cause does nothing more.
+        Touch(Piece("Obstacle", {0, 0.3f, 3}));
+        view->SwitchLose();
+        EXPECT_EQ(view->loseCount(), 1);
+        fx->Frames(30, 0.019f);  // 0.57 s
+        EXPECT_EQ(fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>(), nullptr);
+        fx->Frames(3, 0.02f);
+        auto* dlg = fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>();
+        ASSERT_NE(dlg, nullptr) << "the fail view";
+        EXPECT_FALSE(dlg->success());
+        EXPECT_TRUE(Events("LevelFail").empty()) << "a revive may still carry the run on";
+        // Closed without a revive: the loss is reported once and the level entered again.
+        dlg->CloseClicked();
         ASSERT_EQ(Events("LevelFail").size(), 1u);
         const auto p = Events("LevelFail").back().params;
         ASSERT_EQ(p.size(), 2u);
         EXPECT_EQ(p[0], std::make_pair(std::string("level"), std::string("3")));
         EXPECT_EQ(p[1], std::make_pair(std::string("level-3"), std::string("45")));
-        // A second cause does nothing more.
-        Touch(Piece("Obstacle", {0, 0.3f, 3}));
-        view->SwitchLose();
-        EXPECT_EQ(Events("LevelFail").size(), 1u);
-        EXPECT_EQ(view->loseCount(), 1);
-        fx->Frames(30, 0.019f);  // 0.57 s
-        EXPECT_EQ(cap.Count("result: "), 0);
-        fx->Frames(3, 0.02f);
-        EXPECT_EQ(cap.Count("result: lose level 3, diamonds 0, multiplier 0; next run"), 1);
-        EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene") << "the next run is loaded";
+        fx->Frames(1);
+        EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene") << "the level again";
         EXPECT_EQ(Player().GetLevel(), 3) << "a loss keeps the level";
+        EXPECT_EQ(Events("LevelFail").size(), 1u) << "leaving the scene reports nothing more";
     }
 }
 
@@ -215,10 +221,16 @@ TEST_F(RunFixture, FinishTurnsTheCameraThenTheStepsDecideTheMultiplier) {
     fx->Frames(54, 0.02f);
     EXPECT_EQ(cap.Count("AdsManager showInterstitial place:Pass"), 1);
     EXPECT_EQ(cap.Count("showed"), 0);
-    EXPECT_EQ(cap.Count("result: "), 0);
+    EXPECT_EQ(fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>(), nullptr);
     fx->Frames(3, 0.02f);
-    EXPECT_EQ(cap.Count("result: win level 4, diamonds 5, multiplier 10; next run"), 1);
-    EXPECT_EQ(Player().GetDiamonds(), diamondsBefore + 50) << "the run's diamonds × the multiplier";
+    auto* dlg = fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>();
+    ASSERT_NE(dlg, nullptr) << "the result dialog";
+    EXPECT_TRUE(dlg->success());
+    EXPECT_EQ(dlg->currentLevel, 4);
+    EXPECT_EQ(dlg->awardCount, 50) << "the run's diamonds × the multiplier";
+    dlg->ClaimClicked();
+    fx->Frames(60, 0.02f);
+    EXPECT_EQ(Player().GetDiamonds(), diamondsBefore + 50);
 }
 
 TEST_F(RunFixture, WinningStepDependsOnRewardUpgrades) {

@@ -1,9 +1,12 @@
 #include "TestSupport.h"
 
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -72,6 +75,23 @@ EngineFixture::EngineFixture(engine::Settings settings) {
 
 EngineFixture::~EngineFixture() {
     engine_.reset();
+}
+
+std::string GameBinary() {
+    const char* b = std::getenv("SCRIVEL_BIN");
+    return b ? b : "";
+}
+
+int RunGame(const std::string& args, std::string* output) {
+    const std::string cmd = GameBinary() + " " + args + (output ? " 2>&1" : " >/dev/null 2>&1");
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    std::array<char, 4096> buf{};
+    std::string out;
+    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = pclose(p);
+    if (output) *output = std::move(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace testing_support

@@ -30,6 +30,12 @@ bool ReadReports(int fd, std::chrono::steady_clock::time_point deadline, bool un
 // The repository's resources/ folder.
 std::string ResourceRoot();
 
+// The game binary under test (SCRIVEL_BIN), "" when the suite runs without one.
+std::string GameBinary();
+// Runs the game binary with `args` (shell words) and returns its exit code, -1 when it did not exit
+// normally. Its standard output and error go to `output` when given, else nowhere.
+int RunGame(const std::string& args, std::string* output = nullptr);
+
 // A headless engine on a temporary data folder, with every game component registered.
 class EngineFixture {
 public:

@@ -36,6 +36,25 @@ void Component::FixedUpdate() {
     LeftToBase(FixedUpdatePhase);
 }
 
+void Component::OnCollisionEnter(const Contact&) {
+    unusedContacts_ |= CollisionEnterCall;
+}
+void Component::OnCollisionStay(const Contact&) {
+    unusedContacts_ |= CollisionStayCall;
+}
+void Component::OnCollisionExit(const Contact&) {
+    unusedContacts_ |= CollisionExitCall;
+}
+void Component::OnTriggerEnter(const Contact&) {
+    unusedContacts_ |= TriggerEnterCall;
+}
+void Component::OnTriggerStay(const Contact&) {
+    unusedContacts_ |= TriggerStayCall;
+}
+void Component::OnTriggerExit(const Contact&) {
+    unusedContacts_ |= TriggerExitCall;
+}
+
 void Component::LeftToBase(Phase phase) {
     if (unusedPhases_ & phase) return;
     unusedPhases_ |= phase;

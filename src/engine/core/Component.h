@@ -51,23 +51,35 @@ public:
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
-    virtual void OnCollisionEnter(const Contact&) {}
-    virtual void OnCollisionStay(const Contact&) {}
-    virtual void OnCollisionExit(const Contact&) {}
-    virtual void OnTriggerEnter(const Contact&) {}
-    virtual void OnTriggerStay(const Contact&) {}
-    virtual void OnTriggerExit(const Contact&) {}
+    // Contact callbacks follow the same rule as the phases: one left to the base is not called again.
+    virtual void OnCollisionEnter(const Contact&);
+    virtual void OnCollisionStay(const Contact&);
+    virtual void OnCollisionExit(const Contact&);
+    virtual void OnTriggerEnter(const Contact&);
+    virtual void OnTriggerStay(const Contact&);
+    virtual void OnTriggerExit(const Contact&);
     // Called once after the object's transform was changed by SetParent (UI layout uses it).
     virtual void OnTransformParentChanged() {}
 
     enum Phase : std::uint8_t { FixedUpdatePhase = 1, UpdatePhase = 2, LateUpdatePhase = 4 };
+    enum ContactCall : std::uint8_t {
+        CollisionEnterCall = 1,
+        CollisionStayCall = 2,
+        CollisionExitCall = 4,
+        TriggerEnterCall = 8,
+        TriggerStayCall = 16,
+        TriggerExitCall = 32,
+    };
+    // False once the call was found to be left to the base.
+    bool HandlesContact(ContactCall call) const { return !(unusedContacts_ & call); }
 
 private:
     friend class GameObject;
     friend class World;
     void LeftToBase(Phase phase);
     GameObject* gameObject_ = nullptr;
-    std::uint8_t unusedPhases_ = 0;  // phases whose base body ran: this type does nothing in them
+    std::uint8_t unusedPhases_ = 0;    // phases whose base body ran: this type does nothing in them
+    std::uint8_t unusedContacts_ = 0;  // the same for contact callbacks
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

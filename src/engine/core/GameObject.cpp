@@ -49,6 +49,7 @@ void GameObject::MarkTreeDestroyed() {
         MarkDestroyed();
         for (auto& c : components_)
             if (!c->destroyed()) c->MarkDestroyed();
+        transform_->NoteChanged();  // watchers drop what they follow of it
     }
     for (Transform* ch : transform_->children()) ch->gameObject().MarkTreeDestroyed();
 }

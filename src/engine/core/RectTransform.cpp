@@ -1,14 +1,19 @@
 #include "engine/core/RectTransform.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
 namespace engine {
 
 void RectTransform::MarkLayout(std::uint8_t marks) {
     marks_ |= marks;
     for (Transform* p = parent(); p; p = p->parent()) {
         auto* rp = dynamic_cast<RectTransform*>(p);
-        if (!rp || (rp->marks_ & Below)) break;
+        if (!rp) break;
+        if (rp->marks_ & Below) return;  // already on its way to a pass
         rp->marks_ |= Below;
     }
+    gameObject().world().NoteLayoutMark();
 }
 
 void RectTransform::LocalPositionSet() {

@@ -154,7 +154,14 @@ void Transform::Detach() {
 
 void Transform::Touch() {
     ++version_;
+    if (watched_) NoteChanged();
     for (Transform* c : children_) c->Touch();
+}
+
+void Transform::NoteChanged() {
+    if (!watched_ || queued_) return;
+    queued_ = true;
+    gameObject().world().QueueChanged(this);
 }
 
 std::uint64_t Transform::version() const {

@@ -66,6 +66,12 @@ public:
 
     // Bumped on every change of this transform or an ancestor; lets systems skip unchanged objects.
     std::uint64_t version() const;
+    // A system that follows this object (physics) watches it: from then on every change of the
+    // transform or an ancestor, and NoteChanged(), put it once on the world's list of changed
+    // transforms, which the system takes (World::TakeChanged) instead of looking at every object.
+    void Watch() { watched_ = true; }
+    // Something on this object that a watcher follows changed (a collider's shape, its destruction).
+    void NoteChanged();
 
     static glm::quat Euler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& q);
@@ -87,6 +93,8 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t version_ = 1;
+    bool watched_ = false;
+    bool queued_ = false;  // on the world's list of changed transforms
 };
 
 }  // namespace engine

@@ -31,11 +31,11 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, bool re
         parent->children_.push_back(go->transform_);
         go->home_ = parent->gameObject().home_;
         go->RefreshActiveInHierarchy();
-        // A new rect under a laid-out one has to be laid out with it.
-        if (auto* rt = dynamic_cast<RectTransform*>(go->transform_)) rt->MarkLayout(RectTransform::Resized);
     } else {
         roots_.push_back(go);
     }
+    // A new rect is laid out with the tree it joins.
+    if (auto* rt = dynamic_cast<RectTransform*>(go->transform_)) rt->MarkLayout(RectTransform::Resized);
     return go;
 }
 
@@ -132,6 +132,7 @@ void World::Destroy(Component* c) {
         return;
     }
     c->MarkDestroyed();
+    c->gameObject().transform_->NoteChanged();
     componentDestroyQueue_.push_back(c);
     updateListDirty_ = true;
     BumpStructure();
@@ -165,6 +166,11 @@ void World::FreeTree(GameObject* root) {
             if (c->awoken_ && c.get() != go->transform_) c->OnDestroy();
         }
     }
+    for (GameObject* go : tree)
+        if (go->transform_->queued_) {
+            go->transform_->queued_ = false;
+            changed_.erase(std::remove(changed_.begin(), changed_.end(), go->transform_), changed_.end());
+        }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* go = *it;
         go->transform_->children_.clear();
@@ -183,6 +189,12 @@ void World::FreeTree(GameObject* root) {
     }
     updateListDirty_ = true;
     BumpStructure();
+}
+
+void World::TakeChanged(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(changed_);
+    for (Transform* t : out) t->queued_ = false;
 }
 
 void World::FlushDestroyed() {
@@ -396,6 +408,7 @@ void World::Clear() {
     for (GameObject* r : roots) Destroy(r);
     FlushDestroyed();
     objects_.clear();
+    changed_.clear();
     ++frees_;
     roots_.clear();
     BumpStructure();

@@ -88,6 +88,14 @@ public:
         updateListDirty_ = true;
         BumpStructure();
     }
+    // Watched transforms that changed since the last TakeChanged (see Transform::Watch). A transform
+    // that is freed leaves the list first, so every one handed out can be read (it may be destroyed).
+    void QueueChanged(Transform* t) { changed_.push_back(t); }
+    void TakeChanged(std::vector<Transform*>& out);
+    // Counts rect layout marks that reached the top of their tree, and canvases showing or hiding:
+    // the UI lays out again only when it changed.
+    void NoteLayoutMark() { ++layoutMarks_; }
+    std::uint64_t layoutMarks() const { return layoutMarks_; }
     // A component turned out to do nothing in a phase: the phase lists are rebuilt without it.
     void PhaseListsChanged() { updateListDirty_ = true; }
     // How many components each phase walks (diagnostics, tests).
@@ -120,6 +128,8 @@ private:
     std::vector<std::unique_ptr<WalkList>> walkCopies_;
     // Counts frees; a walk that sees it change checks the rest of its copy against the object table.
     std::uint64_t frees_ = 0;
+    std::uint64_t layoutMarks_ = 0;
+    std::vector<Transform*> changed_;
     std::size_t walkDepth_ = 0;
     bool updateListDirty_ = true;
     std::uint64_t structureVersion_ = 0;

@@ -7,9 +7,14 @@ namespace engine {
 class BoxCollider : public Collider {
 public:
     BoxCollider() : Collider(ColliderShape::Box) {}
-    glm::vec3 size{1.0f};
+
+    const glm::vec3& size() const { return size_; }
+    void SetSize(const glm::vec3& v);
 
     void BindFields(FieldBinder& b) override;
+
+private:
+    glm::vec3 size_{1.0f};
 };
 
 }  // namespace engine

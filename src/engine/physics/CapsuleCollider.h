@@ -7,11 +7,20 @@ namespace engine {
 class CapsuleCollider : public Collider {
 public:
     CapsuleCollider() : Collider(ColliderShape::Capsule) {}
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;
+
+    float radius() const { return radius_; }
+    void SetRadius(float v);
+    float height() const { return height_; }
+    void SetHeight(float v);
+    int direction() const { return direction_; }
+    void SetDirection(int v);
 
     void BindFields(FieldBinder& b) override;
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
 };
 
 }  // namespace engine

@@ -76,17 +76,20 @@ ColliderShapeDesc Collider::Describe() const {
     // Not virtual: the physics world reads every collider every step.
     switch (kind_) {
         case ColliderShape::Box:
-            return {kind_, center, static_cast<const BoxCollider*>(this)->size, 1, isTrigger};
+            return {kind_, center_, static_cast<const BoxCollider*>(this)->size(), 1, isTrigger_};
         case ColliderShape::Sphere:
-            return {
-                kind_, center, {static_cast<const SphereCollider*>(this)->radius, 0.0f, 0.0f}, 1, isTrigger};
+            return {kind_,
+                    center_,
+                    {static_cast<const SphereCollider*>(this)->radius(), 0.0f, 0.0f},
+                    1,
+                    isTrigger_};
         case ColliderShape::Capsule: {
             const auto* c = static_cast<const CapsuleCollider*>(this);
-            return {kind_, center, {c->radius, c->height, 0.0f}, c->direction, isTrigger};
+            return {kind_, center_, {c->radius(), c->height(), 0.0f}, c->direction(), isTrigger_};
         }
         case ColliderShape::Cylinder: {
             const auto* c = static_cast<const CylinderCollider*>(this);
-            return {kind_, center, {c->radius, c->height, 0.0f}, 1, isTrigger};
+            return {kind_, center_, {c->radius(), c->height(), 0.0f}, 1, isTrigger_};
         }
     }
     return {};
@@ -108,8 +111,22 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::BindFields(FieldBinder& b) {
-    b.Field("center", center);
-    b.Field("isTrigger", isTrigger);
+    b.Field("center", center_);
+    b.Field("isTrigger", isTrigger_);
+}
+
+void Collider::ShapeChanged() {
+    transform().NoteChanged();
+}
+
+void Collider::SetCenter(const glm::vec3& c) {
+    center_ = c;
+    ShapeChanged();
+}
+
+void Collider::SetTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    ShapeChanged();
 }
 
 void Collider::OnEnable() {

@@ -41,8 +41,10 @@ public:
     // valid (tiny) shape.
     static constexpr float kMinHalfExtent = 0.001f;
 
-    glm::vec3 center{0.0f};
-    bool isTrigger = false;
+    const glm::vec3& center() const { return center_; }
+    void SetCenter(const glm::vec3& c);
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger);
 
     ColliderShape kind() const { return kind_; }
     // The shape as the fields describe it now.
@@ -61,9 +63,14 @@ public:
 
 protected:
     explicit Collider(ColliderShape kind) : kind_(kind) {}
+    // The physics world looks at a collider again only when told: every setter of a shape field calls
+    // this (it queues the collider's transform as changed).
+    void ShapeChanged();
 
 private:
     ColliderShape kind_;
+    glm::vec3 center_{0.0f};
+    bool isTrigger_ = false;
 };
 
 }  // namespace engine

@@ -7,10 +7,17 @@ namespace engine {
 class CylinderCollider : public Collider {
 public:
     CylinderCollider() : Collider(ColliderShape::Cylinder) {}
-    float radius = 0.5f;
-    float height = 2.0f;
+
+    float radius() const { return radius_; }
+    void SetRadius(float v);
+    float height() const { return height_; }
+    void SetHeight(float v);
 
     void BindFields(FieldBinder& b) override;
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
 };
 
 }  // namespace engine

@@ -256,6 +256,7 @@ void PhysicsSystem::AddCollider(Collider* c) {
     slot->collider = c;
     slot->id = c->id();
     slot->transform = &c->transform();
+    slot->transform->Watch();
     slot->index = colliders_.size();
     bt_->colliderSlots[c] = slot.get();
     colliders_.push_back(std::move(slot));
@@ -662,19 +663,19 @@ namespace {
 // Whether a collider's fields still say what `desc` says: read every step for every collider, so
 // straight from the fields, without building a desc.
 bool SameDesc(const Collider& c, const ColliderShapeDesc& desc) {
-    if (c.isTrigger != desc.trigger || c.center != desc.center) return false;
+    if (c.isTrigger() != desc.trigger || c.center() != desc.center) return false;
     switch (c.kind()) {
         case ColliderShape::Box:
-            return static_cast<const BoxCollider&>(c).size == desc.size;
+            return static_cast<const BoxCollider&>(c).size() == desc.size;
         case ColliderShape::Sphere:
-            return static_cast<const SphereCollider&>(c).radius == desc.size.x;
+            return static_cast<const SphereCollider&>(c).radius() == desc.size.x;
         case ColliderShape::Capsule: {
             const auto& k = static_cast<const CapsuleCollider&>(c);
-            return k.radius == desc.size.x && k.height == desc.size.y && k.direction == desc.direction;
+            return k.radius() == desc.size.x && k.height() == desc.size.y && k.direction() == desc.direction;
         }
         case ColliderShape::Cylinder: {
             const auto& k = static_cast<const CylinderCollider&>(c);
-            return k.radius == desc.size.x && k.height == desc.size.y;
+            return k.radius() == desc.size.x && k.height() == desc.size.y;
         }
     }
     return false;
@@ -837,14 +838,21 @@ void PhysicsSystem::SyncTransforms() {
         ++i;
     }
     Reconcile();  // colliders of a removed body find their new place
-    for (std::size_t i = 0; i < colliders_.size();) {
-        ColliderSlot& s = *colliders_[i];
-        if (s.collider->destroyed()) {
-            RemoveCollider(s.collider);  // swaps the last one in here
-            continue;
+    // Only colliders whose transform (or an ancestor) moved, whose shape fields changed or whose
+    // object was destroyed are looked at: their transforms queue themselves on the world's list.
+    Engine::Get().world().TakeChanged(changed_);
+    for (Transform* t : changed_) {
+        for (const auto& c : t->gameObject().components()) {
+            const auto* collider = dynamic_cast<const Collider*>(c.get());
+            if (!collider) continue;
+            auto it = bt_->colliderSlots.find(collider);
+            if (it == bt_->colliderSlots.end()) continue;
+            ColliderSlot& s = *it->second;
+            if (s.collider->destroyed())
+                RemoveCollider(s.collider);
+            else
+                SyncCollider(s);
         }
-        SyncCollider(s);
-        ++i;
     }
     Reconcile();  // triggers that changed kind, compounds that lost a child
     for (auto& b : bodies_) SyncBody(*b);
@@ -1031,6 +1039,10 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
         auto* cb = static_cast<Collider*>(table.Find(p.colliderB));
         if (!ca->isActiveAndEnabled() || !cb->isActiveAndEnabled()) return;
     }
+    static constexpr Component::ContactCall kCalls[2][3] = {
+        {Component::CollisionEnterCall, Component::CollisionStayCall, Component::CollisionExitCall},
+        {Component::TriggerEnterCall, Component::TriggerStayCall, Component::TriggerExitCall}};
+    const Component::ContactCall call = kCalls[p.trigger ? 1 : 0][static_cast<int>(kind)];
     std::vector<ObjectId> targets;
     for (int side = 0; side < 2; ++side) {
         if ((side == 0 && !toA) || (side == 1 && !toB)) continue;
@@ -1039,12 +1051,7 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
         const ObjectId bodyObject = side == 0 ? p.bodyObjectA : p.bodyObjectB;
         const ObjectId otherObject = side == 0 ? p.objectB : p.objectA;
         const ObjectId otherCollider = side == 0 ? p.colliderB : p.colliderA;
-        Contact contact;
-        contact.other = Ref<GameObject>(static_cast<GameObject*>(table.Find(otherObject)));
-        contact.otherCollider = Ref<Component>(static_cast<Component*>(table.Find(otherCollider)));
-        contact.points = p.points;
-        contact.normal = side == 0 ? p.normal : -p.normal;
-        contact.relativeVelocity = side == 0 ? p.relativeVelocity : -p.relativeVelocity;
+        std::optional<Contact> contact;  // built for the first component that wants the call
         ObjectId receivers[2] = {self, bodyObject};
         for (ObjectId rid : receivers) {
             if (!rid.valid()) continue;
@@ -1052,36 +1059,40 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
             if (!go || !go->activeInHierarchy()) continue;
             targets.clear();
             for (const auto& c : go->components())
-                if (c.get() != &go->transform()) targets.push_back(c->id());
+                if (c.get() != &go->transform() && c->HandlesContact(call)) targets.push_back(c->id());
             for (ObjectId cid : targets) {
                 // Any earlier call may have destroyed this component, its object or the other side.
                 if (!bothAlive() || !Alive(rid) || !go->activeInHierarchy()) break;
                 auto* c = static_cast<Component*>(table.Find(cid));
                 if (!c || !c->enabled()) continue;
-                if (p.trigger) {
-                    switch (kind) {
-                        case EventKind::Enter:
-                            c->OnTriggerEnter(contact);
-                            break;
-                        case EventKind::Stay:
-                            c->OnTriggerStay(contact);
-                            break;
-                        case EventKind::Exit:
-                            c->OnTriggerExit(contact);
-                            break;
-                    }
-                } else {
-                    switch (kind) {
-                        case EventKind::Enter:
-                            c->OnCollisionEnter(contact);
-                            break;
-                        case EventKind::Stay:
-                            c->OnCollisionStay(contact);
-                            break;
-                        case EventKind::Exit:
-                            c->OnCollisionExit(contact);
-                            break;
-                    }
+                if (!contact) {
+                    contact.emplace();
+                    contact->other = Ref<GameObject>(static_cast<GameObject*>(table.Find(otherObject)));
+                    contact->otherCollider =
+                        Ref<Component>(static_cast<Component*>(table.Find(otherCollider)));
+                    contact->points = p.points;
+                    contact->normal = side == 0 ? p.normal : -p.normal;
+                    contact->relativeVelocity = side == 0 ? p.relativeVelocity : -p.relativeVelocity;
+                }
+                switch (call) {
+                    case Component::CollisionEnterCall:
+                        c->OnCollisionEnter(*contact);
+                        break;
+                    case Component::CollisionStayCall:
+                        c->OnCollisionStay(*contact);
+                        break;
+                    case Component::CollisionExitCall:
+                        c->OnCollisionExit(*contact);
+                        break;
+                    case Component::TriggerEnterCall:
+                        c->OnTriggerEnter(*contact);
+                        break;
+                    case Component::TriggerStayCall:
+                        c->OnTriggerStay(*contact);
+                        break;
+                    case Component::TriggerExitCall:
+                        c->OnTriggerExit(*contact);
+                        break;
                 }
             }
         }

@@ -18,6 +18,7 @@ namespace engine {
 class Collider;
 class GameObject;
 class Rigidbody;
+class Transform;
 
 struct RaycastHit {
     Ref<GameObject> gameObject;
@@ -125,9 +126,10 @@ private:
     bool structureDirty_ = false;
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;
     std::vector<std::unique_ptr<BodySlot>> bodies_;
-    std::vector<Pair> pairs_;    // touching now, sorted by key
-    std::vector<Pair> current_;  // scratch for the step's contacts
-    std::vector<Pair> exits_;    // pairs ended by removal, waiting for delivery
+    std::vector<Pair> pairs_;          // touching now, sorted by key
+    std::vector<Pair> current_;        // scratch for the step's contacts
+    std::vector<Pair> exits_;          // pairs ended by removal, waiting for delivery
+    std::vector<Transform*> changed_;  // scratch: the world's changed transforms of this step
     std::vector<std::pair<EventKind, Pair>> events_;
 };
 

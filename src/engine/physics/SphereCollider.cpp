@@ -6,7 +6,12 @@ namespace engine {
 
 void SphereCollider::BindFields(FieldBinder& b) {
     Collider::BindFields(b);
-    b.Field("radius", radius);
+    b.Field("radius", radius_);
+}
+
+void SphereCollider::SetRadius(float v) {
+    radius_ = v;
+    ShapeChanged();
 }
 
 }  // namespace engine

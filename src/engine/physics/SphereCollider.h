@@ -7,9 +7,14 @@ namespace engine {
 class SphereCollider : public Collider {
 public:
     SphereCollider() : Collider(ColliderShape::Sphere) {}
-    float radius = 0.5f;
+
+    float radius() const { return radius_; }
+    void SetRadius(float v);
 
     void BindFields(FieldBinder& b) override;
+
+private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace engine

@@ -11,6 +11,10 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;
     void BindFields(FieldBinder& b) override { b.Field("sortingOrder", sortingOrder); }
+    // A canvas that shows (or stops showing) asks for a layout pass: what was marked below it while
+    // it was hidden is laid out then.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

@@ -184,11 +184,14 @@ void UiSystem::LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 p
 
 void UiSystem::UpdateLayout() {
     if (!Engine::Exists()) return;
-    const glm::vec2 canvasSize = CanvasSize();
-    // Hidden canvases keep their marks until they show again.
+    // Marks below a canvas, and a canvas showing or hiding, count up the world's layout marks; with
+    // none since the last pass there is nothing to do. Hidden canvases keep their marks until shown.
+    const World& world = Engine::Get().world();
+    if (world.layoutMarks() == laidMarks_) return;
+    laidMarks_ = world.layoutMarks();
     for (Canvas* c : Canvases())
         if (static_cast<RectTransform&>(c->transform()).marks_ != 0)
-            LayoutTree(c->transform(), nullptr, glm::vec2(0.0f), canvasSize, false);
+            LayoutTree(c->transform(), nullptr, glm::vec2(0.0f), canvasSize_, false);
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {

@@ -86,6 +86,8 @@ private:
     std::map<int, Pointer> pointers_;
     // Root objects with a canvas, as of the world structure version beside them.
     mutable std::vector<GameObject*> canvasRoots_;
+    // The world's count of layout marks at the last pass.
+    std::uint64_t laidMarks_ = ~std::uint64_t{0};
     mutable std::uint64_t canvasRootsVersion_ = ~std::uint64_t{0};
 };
 
