@@ -26,7 +26,7 @@ EngineOptions Options() {
 void BM_Frame1000Objects(benchmark::State& state) {
     Engine e(Options());
     for (int i = 0; i < 1000; ++i)
-        e.world().CreateGameObject("o" + std::to_string(i))->AddComponent<Spinner>();
+        e.world().CreateGameObject(std::string("o").append(std::to_string(i)))->AddComponent<Spinner>();
     e.Frame(1.0f / 60.0f);
     for (auto _ : state) e.Frame(1.0f / 60.0f);
 }
@@ -38,7 +38,7 @@ void BM_Instantiate200(benchmark::State& state) {
     e.registry().Register<Spinner>("Spinner");
     nlohmann::ordered_json root = {{"name", "Root"}, {"children", nlohmann::ordered_json::array()}};
     for (int i = 0; i < 199; ++i)
-        root["children"].push_back({{"name", "c" + std::to_string(i)},
+        root["children"].push_back({{"name", std::string("c").append(std::to_string(i))},
                                     {"transform", {{"position", {i, 0, 0}}, {"rotation", {0, 90, 0}}}},
                                     {"components", {{{"type", "Spinner"}}}}});
     auto doc = std::make_shared<const nlohmann::ordered_json>(root);

@@ -35,7 +35,7 @@ std::unique_ptr<Engine> MakeEngine() {
 void BuildLevel(World& w, std::vector<std::shared_ptr<Material>>& keep) {
     const char* meshes[] = {"Box", "Box", "Cylinder", "HexPrism", "SawWheel", "Sphere"};
     for (int m = 0; m < 6; ++m)
-        keep.push_back(Material::Make("m" + std::to_string(m), {0.2f * m, 0.5f, 0.9f, 1}));
+        keep.push_back(Material::Make(std::string("m").append(std::to_string(m)), {0.2f * m, 0.5f, 0.9f, 1}));
     GameObject* cam = w.CreateGameObject("Camera");
     cam->AddComponent<Camera>();
     cam->transform().SetPosition({0, 4.5f, -6});

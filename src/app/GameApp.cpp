@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "app/LogicMan.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -259,20 +262,28 @@ int GameApp::Run(const LaunchOptions& o) {
     wc.width = eng.settings().GetInt("window.width", 0);
     wc.height = eng.settings().GetInt("window.height", 0);
     wc.vsync = eng.settings().GetBool("window.vsync", true);
+    wc.targetFps = std::max(0.0, eng.settings().GetDouble("window.maxFps", 60.0));
     if (!Boot(eng, wc)) return 4;
 
     const float fixedDt = o.fixedDt > 0.0f ? o.fixedDt : (headless ? 1.0f / 60.0f : 0.0f);
     int limit = o.frames;
     if (limit < 0 && headless && !o.autoplay) limit = 600;
-    auto last = std::chrono::steady_clock::now();
-    for (int frame = 0; limit < 0 || frame < limit; ++frame) {
+    // A window is paced to window.maxFps (the rules work per rendered frame); headless runs go as
+    // fast as the CPU allows.
+    engine::FramePacer pacer(headless ? 0.0 : wc.targetFps);
+    using Clock = engine::FramePacer::Clock;
+    auto last = Clock::now();
+    Clock::time_point firstFrameEnd{};
+    int frame = 0;
+    for (; limit < 0 || frame < limit; ++frame) {
         float dt = fixedDt;
         if (dt <= 0.0f) {
-            const auto now = std::chrono::steady_clock::now();
+            const auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
         eng.Frame(dt);
+        if (frame == 0) firstFrameEnd = Clock::now();
         if (eng.quitRequested()) break;
         if (!LogicMan::Instance()->tablesReady()) {
             const std::string text = "The game's tables could not be loaded (see scrivel.log); stopping.";
@@ -280,9 +291,15 @@ int GameApp::Run(const LaunchOptions& o) {
             if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Scrivel", text.c_str(), nullptr);
             return 5;
         }
+        if (pacer.paced()) engine::FramePacer::WaitUntil(pacer.NextStart(Clock::now()));
     }
     eng.Shutdown();
-    engine::Log::Info("scrivel: exit after " + std::to_string(engine::Time::frameCount()) + " frames");
+    // The rate after the first frame, which holds the start-up.
+    const double seconds = std::chrono::duration<double>(Clock::now() - firstFrameEnd).count();
+    char rate[96];
+    std::snprintf(rate, sizeof rate, " (%.2f s after the first, %.1f frames a second)", seconds,
+                  seconds > 0 && frame > 1 ? (frame - 1) / seconds : 0.0);
+    engine::Log::Info("scrivel: exit after " + std::to_string(engine::Time::frameCount()) + " frames" + rate);
     return 0;
 }
 

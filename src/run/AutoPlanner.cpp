@@ -105,16 +105,35 @@ float AutoPlanner::TargetX(const Input& in) {
     // plan assumes slower steering than the bot has, so it can always keep up with it.
     const float slicesPerSecond = in.speed > 0.01f ? in.speed / kSlice : 1.0f;
     const int reach = std::max(1, static_cast<int>(0.5f * in.steerSpeed / slicesPerSecond / kCell + 1e-4f));
+    // best[s][i] = cost[s][i] + min over |j - i| <= reach of best[s + 1][j] + kMoveCost |j - i|. The
+    // minimum splits into j <= i, where it is kMoveCost i + min(best[j] - kMoveCost j) over a window
+    // sliding right, and j >= i, kMoveCost (-i) + min(best[j] + kMoveCost j) over a window sliding
+    // left; a monotone queue gives each window's minimum, so a slice costs O(cells), not O(cells × reach).
     std::vector<double> best(cost.size());
+    std::vector<double> key(static_cast<std::size_t>(cells));
+    std::vector<int> queue(static_cast<std::size_t>(cells));
+    std::vector<double> fromLeft(static_cast<std::size_t>(cells));
     for (int i = 0; i < cells; ++i)
         best[static_cast<std::size_t>((S - 1) * cells + i)] = cost[(S - 1) * cells + i];
     for (int s = S - 2; s >= 0; --s) {
+        const double* next = &best[static_cast<std::size_t>((s + 1) * cells)];
+        int head = 0, tail = 0;
         for (int i = 0; i < cells; ++i) {
-            double m = kInf;
-            for (int j = std::max(0, i - reach); j <= std::min(cells - 1, i + reach); ++j)
-                m = std::min(
-                    m, best[static_cast<std::size_t>((s + 1) * cells + j)] + kMoveCost * std::abs(j - i));
-            best[static_cast<std::size_t>(s * cells + i)] = cost[static_cast<std::size_t>(s * cells + i)] + m;
+            key[i] = next[i] - kMoveCost * i;
+            while (tail > head && key[queue[tail - 1]] >= key[i]) --tail;
+            queue[tail++] = i;
+            if (queue[head] < i - reach) ++head;
+            fromLeft[i] = next[queue[head]] + kMoveCost * (i - queue[head]);
+        }
+        head = tail = 0;
+        for (int i = cells - 1; i >= 0; --i) {
+            key[i] = next[i] + kMoveCost * i;
+            while (tail > head && key[queue[tail - 1]] >= key[i]) --tail;
+            queue[tail++] = i;
+            if (queue[head] > i + reach) ++head;
+            const double fromRight = next[queue[head]] + kMoveCost * (queue[head] - i);
+            best[static_cast<std::size_t>(s * cells + i)] =
+                cost[static_cast<std::size_t>(s * cells + i)] + std::min(fromLeft[i], fromRight);
         }
     }
     // Aim where the best path is in the next slice(s).

@@ -40,6 +40,12 @@ void AutoPlayer::StartIfAsked() {
     EconomyBot::StartIfAsked();
     bot->levels = s.GetInt("autoplay.levels", 0);
     bot->trace_ = s.GetBool("autoplay.trace", false);
+    bot->sdlInput_ = s.GetString("autoplay.input", "inject") == "sdl";
+    bot->startDelay_ = static_cast<float>(std::max(0.0, s.GetDouble("autoplay.startDelay", 0.5)));
+    if (bot->sdlInput_ && engine::Engine::Get().headless()) {
+        engine::Log::Warning("autoplay.input=sdl needs a window; the bot hands its touches over directly");
+        bot->sdlInput_ = false;
+    }
     bot->claim = s.GetString("autoplay.claim", "alternate");
     if (bot->claim != "alternate" && bot->claim != "plain" && bot->claim != "video") {
         engine::Log::Warning("autoplay: unknown autoplay.claim \"" + bot->claim + "\", using alternate");
@@ -63,6 +69,14 @@ void AutoPlayer::Touch(engine::TouchPhase phase, float x) {
     engine::Input* in = engine::Input::Current();
     if (!in) return;
     const glm::vec2 at(x, fingerY_);
+    if (sdlInput_) {
+        using M = engine::Input::Mouse;
+        if (phase == engine::TouchPhase::Began) in->PostMouse(M::Down, at);
+        if (phase == engine::TouchPhase::Moved) in->PostMouse(M::Move, at);
+        if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Canceled)
+            in->PostMouse(M::Up, at);
+        return;
+    }
     switch (phase) {
         case engine::TouchPhase::Began:
             in->InjectDown(0, at);
@@ -136,7 +150,7 @@ void AutoPlayer::Update() {
     switch (view->gameStep) {
         case GameStep::TapToStart:
             waited_ += dt;
-            if (stage_ == 0 && waited_ > 0.5f) {
+            if (stage_ == 0 && waited_ > startDelay_) {
                 Touch(engine::TouchPhase::Began, fingerX_);
                 stage_ = 1;
             } else if (stage_ == 1) {

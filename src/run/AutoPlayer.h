@@ -72,6 +72,11 @@ private:
     float target_ = 0.0f;
     int planFrame_ = 0;
     bool trace_ = false;
+    // autoplay.input = "sdl": touches go into SDL's event queue as mouse events in window points
+    // (the road a person's mouse takes); otherwise they are handed to the input directly.
+    bool sdlInput_ = false;
+    // Seconds the bot looks at the start screen before it drags (autoplay.startDelay).
+    float startDelay_ = 0.5f;
     bool fingerDown_ = false;
     // The level's pieces as first seen; pieces that move are looked at again each time.
     struct Tracked {

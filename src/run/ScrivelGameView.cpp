@@ -467,10 +467,32 @@ void ScrivelGameView::OnUpdateSkin(const TTEvent&) {
 
 // ---- steering ----
 
+bool ScrivelGameView::ReadsTouch(const engine::Touch& t, bool claimedByUi) {
+    if (t.phase == engine::TouchPhase::Began) {
+        bool onControl = false;
+        if (claimedByUi && gameStep == GameStep::TapToStart) {
+            engine::GameObject* control = tapToStart.get();
+            engine::UiSystem* ui = engine::UiSystem::Current();
+            engine::GameObject* hit = ui ? ui->Raycast(t.position) : nullptr;
+            onControl = control && hit && hit->transform().IsChildOf(&control->transform());
+        }
+        if (onControl)
+            startControlFinger_ = t.fingerId;
+        else if (t.fingerId == startControlFinger_)
+            startControlFinger_ = -1;
+    }
+    const bool reads = !claimedByUi || t.fingerId == startControlFinger_;
+    if (t.fingerId == startControlFinger_ &&
+        (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled))
+        startControlFinger_ = -1;
+    return reads;
+}
+
 void ScrivelGameView::StartTouch() {
-    const int n = engine::Input::touchCount();
-    for (int i = 0; i < n; ++i) {
-        const engine::Touch t = engine::Input::GetTouch(i);
+    engine::Input* input = engine::Input::Current();
+    if (!input) return;
+    for (const engine::Touch& t : input->allTouches()) {
+        if (!ReadsTouch(t, input->claimed(t.fingerId))) continue;
         const glm::vec3 p(t.position, 0.0f);
         switch (t.phase) {
             case engine::TouchPhase::Began:

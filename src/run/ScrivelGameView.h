@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/input/Touch.h"
 #include "run/GameStep.h"
 
 namespace scrivel {
@@ -136,6 +137,11 @@ private:
     void StopCameraFlow();
     void StartCameraFlow();
     std::string Prefix() const;
+
+    // Touches pressed on the UI belong to it, but one pressed on the start control also steers:
+    // the hint shows a finger sliding sideways from there.
+    bool ReadsTouch(const engine::Touch& t, bool claimedByUi);
+    int startControlFinger_ = -1;  // the finger pressed on the start control, or -1
 
     bool initialized_ = false;
     int winCount_ = 0;

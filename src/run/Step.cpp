@@ -18,7 +18,8 @@ void Step::BindFields(engine::FieldBinder& b) {
 
 void Step::Init(int index, float cellWidth) {
     if (engine::GameObject* l = lblMulti.get())
-        if (auto* text = l->GetComponent<engine::TextMesh>()) text->SetText("X" + std::to_string(index));
+        if (auto* text = l->GetComponent<engine::TextMesh>())
+            text->SetText(std::string("X").append(std::to_string(index)));
     engine::GameObject* cube = cubeObj.get();
     if (!cube) return;
     if (auto* r = cube->GetComponent<engine::MeshRenderer>())

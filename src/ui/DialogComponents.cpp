@@ -3,6 +3,7 @@
 #include "economy/StoreMan.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/ClickHandlers.h"
+#include "platform/NativeAdsComponent.h"
 #include "ui/BackComponent.h"
 #include "ui/DebugDialogs.h"
 #include "ui/DialogManager.h"
@@ -41,6 +42,7 @@ void RegisterDialogComponents(engine::ComponentRegistry& r) {
     r.Register<SceneGate>("SceneGate");
     r.Register<IdComponent>("IdComponent");
     r.Register<ImportComponent>("ImportComponent");
+    r.Register<NativeAdsComponent>("NativeAdsComponent");
 
     r.Register<BackComponent>("BackComponent");
     ClickHandlers::Register("BackComponent.OnBackClicked", &BackComponent::OnBackClicked);

@@ -20,7 +20,7 @@ std::string UnitHelper::GetExponentialNum(const mpz_class& num, bool shortStr) {
     const int length = static_cast<int>(digits.size());
 
     // The leading digits read as d.ddd(d); from_chars always takes a point, whatever the locale.
-    const std::string text = digits.substr(0, 1) + "." + digits.substr(1, lead - 1);
+    const std::string text = digits.substr(0, 1).append(".").append(digits, 1, lead - 1);
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
 

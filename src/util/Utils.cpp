@@ -278,7 +278,7 @@ engine::GameObject* Utils::DrawLine(const glm::vec3& start, const glm::vec3& end
 // ---- Text ----
 
 std::string Utils::GetTwoDigit(int64_t num) {
-    if (num >= 0 && num <= 9) return "0" + std::to_string(num);
+    if (num >= 0 && num <= 9) return std::string("0").append(std::to_string(num));
     return std::to_string(num);
 }
 
@@ -287,9 +287,9 @@ std::string Utils::GetFormatTime(int64_t timeSec) {
     const int64_t hours = s / 3600;
     const int64_t minutes = s % 3600 / 60;
     const int64_t seconds = s % 60;
-    if (s < 60) return "00:" + GetTwoDigit(seconds);
+    if (s < 60) return std::string("00:").append(GetTwoDigit(seconds));
     if (s < 3600) return GetTwoDigit(minutes) + ":" + GetTwoDigit(seconds);
-    const std::string h = s < 36000 ? "0" + std::to_string(hours) : std::to_string(hours);
+    const std::string h = s < 36000 ? std::string("0").append(std::to_string(hours)) : std::to_string(hours);
     return h + ":" + GetTwoDigit(minutes) + ":" + GetTwoDigit(seconds);
 }
 

@@ -5,6 +5,7 @@
 #include "config/Constant.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "platform/NativeAdsComponent.h"
 #include "ui/DialogComponent.h"
 
 using namespace scrivel;
@@ -229,6 +230,28 @@ TEST_F(Dialogs, DialogsDestroyedWithTheirSceneCountAsClosed) {
     Pop("B", nullptr);
     ASSERT_NE(dialogs().overlay(), nullptr) << "a new overlay replaces the one that went with its scene";
     EXPECT_EQ(Tail(2), (std::vector<std::string>{"OverLay", "B"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dialogs, NativeAdStripStepsAsideWhileDialogsCoverIt) {
+    auto* strip = fx.engine().world().CreateGameObject("Strip", nullptr, true);
+    strip->AddComponent<NativeAdsComponent>();
+    Frames(1);
+    const auto asks = [this] { return sdk->Count("isShowNativeAd"); };
+    EXPECT_EQ(asks(), 1) << "shown on its first frame";
+    engine::GameObject* a = Pop("A", nullptr);
+    engine::GameObject* b = Pop("B", nullptr);
+    EXPECT_EQ(asks(), 3) << "one removal per dialog";
+    dialogs().Close(a);
+    EXPECT_EQ(asks(), 3) << "still covered";
+    dialogs().Close(b);
+    EXPECT_EQ(asks(), 4) << "shown again once the last dialog goes";
+    fx.engine().world().Destroy(strip);
+    Frames(1);
+    EXPECT_EQ(asks(), 5);
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ TEST(LocalizationContent, ShippedTablesAreCompleteAndAgree) {
     auto placeholders = [](const std::string& text) {
         std::string found;
         for (int i = 0; i < 4; ++i) {
-            if (text.find("{" + std::to_string(i) + "}") != std::string::npos) found += std::to_string(i);
+            if (text.find(std::string("{").append(std::to_string(i)).append("}")) != std::string::npos)
+                found += std::to_string(i);
         }
         return found;
     };

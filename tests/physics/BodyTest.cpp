@@ -211,7 +211,7 @@ TEST_F(Bodies, ForceModesChangeVelocityByTheirRules) {
                 {ForceMode::VelocityChange, 4.0f}};
     int i = 0;
     for (const Row& r : rows) {
-        GameObject* go = Ball("B" + std::to_string(i), {static_cast<float>(i) * 3, 0, 0});
+        GameObject* go = Ball(std::string("B").append(std::to_string(i)), {static_cast<float>(i) * 3, 0, 0});
         auto* rb = go->GetComponent<Rigidbody>();
         rb->mass = 2;
         rb->useGravity = false;

@@ -175,3 +175,19 @@ TEST(Letterbox, DesignResolutionFitsTheWindowWithBars) {
 }
 
 }  // namespace
+
+TEST(SwapInterval, WholeMultiplesOfTheTargetWaitThatManyRefreshes) {
+    struct Case {
+        double refreshHz, targetFps;
+        int interval;
+    } cases[] = {
+        {60, 60, 1},  {59.94, 60, 1}, {120, 60, 2}, {119.88, 60, 2},
+        {240, 60, 4}, {180, 60, 3},   {144, 60, 1},  // not a multiple: one refresh, the pacer waits
+        {75, 60, 1},  {90, 60, 1},    {0, 60, 1},    // refresh unknown
+        {120, 0, 1},                                 // unpaced
+        {144, 72, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Window::SwapIntervalFor(c.refreshHz, c.targetFps), c.interval)
+            << c.refreshHz << " Hz for " << c.targetFps;
+}

@@ -1,5 +1,9 @@
 // Text, materials, atlases, sprite batching and draw batching, without GL.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <glm/ext/matrix_transform.hpp>
 
@@ -11,6 +15,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/TextLayout.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Utf8.h"
 
 namespace {
@@ -112,6 +117,35 @@ TEST(Resources, AtlasReadsSpritesAndSkipsBadOnes) {
     EXPECT_EQ(a->Get("nope"), nullptr);
     EXPECT_EQ(a->Get("nope"), nullptr);
     EXPECT_EQ(cap.Count("no sprite named nope"), 1);  // once, not every frame
+}
+
+// A texture from a file knows its size at once and decodes nothing until its first upload, which a
+// headless run never makes; a file with no readable header is refused with one error.
+TEST(Resources, TexturesFromFilesReadOnlyTheirSizeUntilUploaded) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("scrivel-texture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::Bitmap img(3, 2);
+    ASSERT_TRUE(img.WritePng((dir / "ok.png").string()));
+    std::ofstream(dir / "junk.png", std::ios::binary) << "not an image";
+    struct Case {
+        const char* file;
+        bool loads;
+        int errors;
+    };
+    const Case cases[] = {{"ok.png", true, 0}, {"junk.png", false, 1}, {"missing.png", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        engine::LogCapture log;
+        auto t = engine::Texture::Load((dir / c.file).string());
+        ASSERT_EQ(t != nullptr, c.loads);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+        if (!t) continue;
+        EXPECT_EQ(t->width(), 3);
+        EXPECT_EQ(t->height(), 2);
+        EXPECT_EQ(t->memoryBytes(), 0u) << "no pixels decoded";
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SpriteBatching, SlicedKeepsBordersAndRunsShareDrawCalls) {

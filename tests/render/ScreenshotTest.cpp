@@ -7,11 +7,18 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <epoxy/gl.h>
 #include "../support/TestSupport.h"
+#include "app/GameApp.h"
+#include "app/GamePrepare.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/input/Input.h"
+
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
@@ -19,12 +26,14 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
+#include "run/ScrivelGameView.h"
 
 namespace {
 
@@ -267,6 +276,124 @@ TEST(Screenshot, LowQualityAndTheScreenshotSettingWriteAFile) {
     ASSERT_TRUE(img);
     EXPECT_EQ(img->width, 720);
     EXPECT_EQ(img->height, 1280);
+}
+
+// A file's pixels are read at the first upload and, once GL holds them, the memory copy goes; a new context
+// (SetAvailable off and on stands in for one) gets them again: from the file, or from the glyph cache for the
+// font.
+TEST(Screenshot, UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    ShotScene s(5);
+    if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
+    auto tex = Texture::Load((s.res.path() / "TestUI.png").string());
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->memoryBytes(), 0u) << "a file's pixels are decoded at the first upload";
+    const auto coinPixel = [&] {
+        std::vector<std::uint8_t> px(64 * 32 * 4);
+        glBindTexture(GL_TEXTURE_2D, tex->glName());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const std::uint8_t* p = &px[(16 * 64 + 48) * 4];
+        return glm::ivec4(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_EQ(coinPixel(), glm::ivec4(250, 190, 40, 255));
+    EXPECT_EQ(tex->memoryBytes(), 0u);
+    Gl::SetAvailable(false);
+    Gl::SetAvailable(true);
+    EXPECT_EQ(coinPixel(), glm::ivec4(250, 190, 40, 255)) << "read from the file again";
+
+    auto font = Font::Load(Font::kDefaultPath);
+    ASSERT_TRUE(font);
+    const Font::Glyph& g = font->GetGlyph('W', 40);
+    ASSERT_TRUE(g.found);
+    const auto inked = [&] {
+        // One byte of coverage a pixel, in the red channel (the swizzle applies to sampling only).
+        std::vector<std::uint8_t> px(Font::kAtlasSize * Font::kAtlasSize);
+        glBindTexture(GL_TEXTURE_2D, font->texture()->glName());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+        int n = 0;
+        for (const std::uint8_t v : px) n += v > 128 ? 1 : 0;
+        return n;
+    };
+    const int before = inked();
+    EXPECT_GT(before, 40);
+    EXPECT_EQ(font->texture()->memoryBytes(), 0u);
+    Gl::SetAvailable(false);
+    Gl::SetAvailable(true);
+    EXPECT_EQ(inked(), before) << "the glyph cache hands its pixels again";
+}
+
+// A mouse event posted in window points travels SDL's queue and comes back as a touch at the
+// screen position it was posted for: the window here is letterboxed (bars left and right).
+TEST(Screenshot, PostedMouseComesBackAsATouchWhereItWasAimed) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    testing_support::EngineFixture fx;
+    WindowConfig cfg;
+    cfg.mode = DisplayMode::Offscreen;
+    cfg.width = 500;
+    cfg.height = 800;
+    RenderSystem& rs = RenderSystem::Install(fx.engine(), cfg);
+    if (rs.headless()) GTEST_SKIP() << "no window here";
+    Input& input = *Input::Current();
+    const float point = 1280.0f / 800.0f;  // design pixels per window point
+    struct Step {
+        Input::Mouse action;
+        glm::vec2 at;
+        TouchPhase phase;
+    } steps[] = {{Input::Mouse::Down, {100, 200}, TouchPhase::Began},
+                 {Input::Mouse::Move, {130, 210}, TouchPhase::Moved},
+                 {Input::Mouse::Move, {700, 1200}, TouchPhase::Moved},
+                 {Input::Mouse::Up, {700, 1200}, TouchPhase::Ended}};
+    for (const Step& st : steps) {
+        ASSERT_TRUE(input.PostMouse(st.action, st.at));
+        fx.Frames(1);
+        ASSERT_EQ(input.allTouches().size(), 1u);
+        const Touch& t = input.allTouches()[0];
+        EXPECT_EQ(t.phase, st.phase);
+        EXPECT_NEAR(t.position.x, st.at.x, point);
+        EXPECT_NEAR(t.position.y, st.at.y, point);
+    }
+}
+
+// The whole game in a window: a mouse pressed on the start hint and moved sideways starts the run
+// while the button is still down, its events taking SDL's queue like a person's mouse.
+TEST(Screenshot, MousePressedOnTheHintAndMovedSidewaysStartsTheRun) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    scrivel::GamePrepare::ResetForTests();
+    engine::Settings settings;
+    settings.Set("audio.backend", "null");
+    testing_support::EngineFixture fx(std::move(settings));
+    WindowConfig wc;
+    wc.mode = DisplayMode::Offscreen;
+    wc.width = 450;
+    wc.height = 800;
+    ASSERT_TRUE(scrivel::GameApp::Boot(fx.engine(), wc));
+    if (RenderSystem::Current()->headless()) GTEST_SKIP() << "no window here";
+    for (int i = 0; i < 300 && !scrivel::ScrivelGameView::instance; ++i) fx.Frames(1);
+    scrivel::ScrivelGameView* view = scrivel::ScrivelGameView::instance;
+    ASSERT_NE(view, nullptr);
+    fx.Frames(5);
+    ASSERT_EQ(view->gameStep, scrivel::GameStep::TapToStart);
+    ASSERT_NE(view->tapToStart.get(), nullptr);
+    const auto hint = UiSystem::Current()->ScreenCenterOf(*view->tapToStart.get());
+    ASSERT_TRUE(hint);
+    Input& input = *Input::Current();
+    ASSERT_TRUE(input.PostMouse(Input::Mouse::Down, *hint));
+    fx.Frames(1);
+    // Two window points at this size are 3.2 screen pixels: the second step passes 5.
+    for (float dx : {4.0f, 8.0f}) {
+        ASSERT_TRUE(input.PostMouse(Input::Mouse::Move, *hint + glm::vec2(dx, 0)));
+        fx.Frames(1);
+    }
+    EXPECT_EQ(view->gameStep, scrivel::GameStep::Start) << "started with the button down";
+    EXPECT_TRUE(view->hasTouch) << "and that drag goes on steering";
+    ASSERT_TRUE(input.PostMouse(Input::Mouse::Up, *hint + glm::vec2(8, 0)));
+    fx.Frames(1);
+    EXPECT_FALSE(view->hasTouch);
 }
 
 TEST(Screenshot, ShadersAlsoBuildAsGlslEs) {

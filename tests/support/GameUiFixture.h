@@ -22,6 +22,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/AdsManager.h"
 #include "platform/AudioPlayer.h"
 #include "platform/NativeCallBack.h"
@@ -47,6 +48,7 @@ public:
         (void)args;
     }
     int CallStaticReturnInt(const std::string& method, const scrivel::SdkArgs&) override {
+        calls.push_back(method);
         if (method == "isRewardVideoReady") {
             if (readyScript.empty()) return videoReady ? 1 : 0;
             const bool r = readyScript.front();
@@ -118,6 +120,23 @@ public:
     // Presses a button by its path through the input, as a finger would, and lets the press land.
     bool Press(const std::string& path) {
         if (!engine::Input::Current()->PressButton(path)) return false;
+        Frames(2);
+        return true;
+    }
+    // Presses a button of the topmost dialog (`rel` below its root), where a finger would.
+    bool PressOnTop(const std::string& rel) {
+        const auto open = dialogs().Dialogs();
+        if (open.empty()) return false;
+        engine::Transform* t = open.back()->transform().Find(rel);
+        auto* ui = fx.engine().GetSystem<engine::UiSystem>();
+        if (!t || !ui) return false;
+        ui->UpdateLayout();
+        const auto at = ui->ScreenCenterOf(t->gameObject());
+        if (!at) return false;
+        auto* in = engine::Input::Current();
+        const int f = in->FreeFingerId();
+        in->InjectDown(f, *at);
+        in->InjectUp(f, *at);
         Frames(2);
         return true;
     }

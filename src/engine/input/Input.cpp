@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -160,6 +161,40 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         default:
             break;
     }
+}
+
+bool Input::PostMouse(Mouse action, glm::vec2 screenPosition) {
+    if (!window_ || window_->headless() || !window_->sdlWindow()) return false;
+    const glm::vec2 w = window_->ScreenToWindow(screenPosition);
+    const int x = static_cast<int>(std::lround(w.x));
+    const int y = static_cast<int>(std::lround(w.y));
+    SDL_Event e{};
+    const Uint32 windowId = SDL_GetWindowID(window_->sdlWindow());
+    if (action == Mouse::Move) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = windowId;
+        e.motion.which = 0;
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = x - lastPostedMouse_.x;
+        e.motion.yrel = y - lastPostedMouse_.y;
+    } else {
+        e.type = action == Mouse::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = windowId;
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = action == Mouse::Down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    lastPostedMouse_ = {x, y};
+    if (SDL_PushEvent(&e) < 0) {
+        Log::Warning(std::string("input: SDL refused a mouse event: ") + SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 void Input::BeginFrame() {

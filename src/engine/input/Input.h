@@ -40,6 +40,11 @@ public:
     void InjectMove(int fingerId, glm::vec2 position);
     void InjectUp(int fingerId, glm::vec2 position);
     void InjectCancel(int fingerId);
+    // Puts a left-button mouse event into SDL's event queue at a game screen position, in window
+    // points, as a person's mouse would: it comes back through the next frame's event poll and
+    // the same window → screen → touch road (finger 0). False without a window.
+    enum class Mouse { Down, Move, Up };
+    bool PostMouse(Mouse action, glm::vec2 screenPosition);
     // Taps the centre of the UI object at the path ("Canvas/ResultView/BtnClaim"): down in the
     // next frame, up in the one after. False (and a log line) when the object is missing, inactive
     // or covered at its centre by another raycast target.
@@ -75,6 +80,7 @@ private:
     std::set<int> claimed_;
     std::map<std::int64_t, int> sdlFingers_;
     bool mouseDown_ = false;
+    glm::ivec2 lastPostedMouse_{0, 0};
     bool backPending_ = false;
     bool backPressed_ = false;
 };

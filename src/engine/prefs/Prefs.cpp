@@ -39,7 +39,15 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 }
 
 std::string Quoted(std::string_view key) {
-    return "'" + std::string(key.substr(0, 200)) + "'";
+    // Appended into one reserved string: "'" + std::string(...) makes GCC 12 at -O3 see an
+    // overlapping copy in the prepend (-Wrestrict) that cannot happen.
+    const std::string_view shown = key.substr(0, 200);
+    std::string text;
+    text.reserve(shown.size() + 2);
+    text += '\'';
+    text += shown;
+    text += '\'';
+    return text;
 }
 
 // "writing key 'k'", or the bare operation when it concerns no single key.

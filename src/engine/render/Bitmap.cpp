@@ -32,6 +32,16 @@ std::optional<Bitmap> Bitmap::Load(const std::string& path) {
     return img;
 }
 
+std::optional<std::pair<int, int>> Bitmap::ReadSize(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
+        Log::Error("image: cannot read " + path + " (" +
+                   (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")");
+        return std::nullopt;
+    }
+    return std::pair<int, int>(w, h);
+}
+
 std::optional<Bitmap> Bitmap::Decode(const std::uint8_t* bytes, std::size_t size, const std::string& what) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,8 @@ public:
 
     // Logs and returns nothing when the file is missing or not an image.
     static std::optional<Bitmap> Load(const std::string& path);
+    // Width and height from the file's header, without decoding it; one error line when unreadable.
+    static std::optional<std::pair<int, int>> ReadSize(const std::string& path);
     static std::optional<Bitmap> Decode(const std::uint8_t* data, std::size_t size, const std::string& what);
     bool WritePng(const std::string& path) const;
 

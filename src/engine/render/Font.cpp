@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -17,19 +20,47 @@
 
 namespace engine {
 
+// A read-only mapping of a whole file.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = static_cast<const unsigned char*>(p);
+                size_ = static_cast<std::size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(const_cast<unsigned char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    const unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 struct Font::Face {
     std::string path;
-    std::vector<unsigned char> bytes;
+    std::unique_ptr<MappedFile> file;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
     float Scale(int px) const { return stbtt_ScaleForPixelHeight(&info, static_cast<float>(px)); }
 };
 
-Font::Font() : atlas_(kAtlasSize, kAtlasSize) {
-    // White everywhere; only alpha carries the glyphs.
-    for (std::size_t i = 0; i < atlas_.pixels.size(); i += 4)
-        atlas_.pixels[i] = atlas_.pixels[i + 1] = atlas_.pixels[i + 2] = 255;
-    texture_ = Texture::FromBitmap(atlas_, "glyphs", Texture::Filter::Linear);
+Font::Font() : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {
+    texture_ = Texture::FromAlpha(kAtlasSize, kAtlasSize, atlas_, "glyphs", Texture::Filter::Linear);
+    // The atlas here is the master copy; the texture's own goes once GL has it.
+    texture_->ReleasePixelsAfterUpload();
 }
 
 Font::~Font() = default;
@@ -49,13 +80,13 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
 }
 
 bool Font::AddFace(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     auto face = std::make_unique<Face>();
     face->path = path;
-    face->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset)) {
+    face->file = std::make_unique<MappedFile>(path);
+    if (!face->file->data()) return false;
+    // The parser trusts the tables' offsets; a file too short for its own header is refused here.
+    const int offset = face->file->size() >= 12 ? stbtt_GetFontOffsetForIndex(face->file->data(), 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&face->info, face->file->data(), offset)) {
         Log::Error("font: " + path + " is not a TrueType font");
         return false;
     }
@@ -98,7 +129,7 @@ float Font::Kerning(std::uint32_t a, std::uint32_t b, int px) const {
 
 void Font::ResetAtlas() {
     glyphs_.clear();
-    for (std::size_t i = 3; i < atlas_.pixels.size(); i += 4) atlas_.pixels[i] = 0;
+    std::fill(atlas_.begin(), atlas_.end(), std::uint8_t{0});
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     ++atlasGeneration_;
@@ -150,7 +181,8 @@ const Font::Glyph& Font::GetGlyph(std::uint32_t cp, int px) {
         stbtt_MakeCodepointBitmap(&f.info, bmp.data(), w, h, w, scale, scale, static_cast<int>(cp));
         for (int yy = 0; yy < h; ++yy)
             for (int xx = 0; xx < w; ++xx)
-                atlas_.at(ax + xx, ay + yy)[3] = bmp[static_cast<std::size_t>(yy * w + xx)];
+                atlas_[static_cast<std::size_t>(ay + yy) * kAtlasSize + static_cast<std::size_t>(ax + xx)] =
+                    bmp[static_cast<std::size_t>(yy * w + xx)];
         atlasDirty_ = true;
         g.size = {static_cast<float>(w), static_cast<float>(h)};
         g.offset = {static_cast<float>(x0), static_cast<float>(-y0)};
@@ -162,8 +194,8 @@ const Font::Glyph& Font::GetGlyph(std::uint32_t cp, int px) {
 }
 
 const std::shared_ptr<Texture>& Font::texture() {
-    if (atlasDirty_) {
-        texture_->Update(atlas_);
+    if (atlasDirty_ || texture_->needsPixels()) {
+        texture_->SetPixels(atlas_, kAtlasSize, kAtlasSize);
         atlasDirty_ = false;
     }
     return texture_;

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-// A TrueType font rasterised on demand into one glyph texture (white, coverage in alpha).
+// A TrueType font rasterised on demand into one glyph texture (white, coverage in alpha; one
+// byte a pixel). The font files are mapped, not read: only the pages of the glyphs in use are
+// loaded, which matters for a CJK face of several megabytes.
 // A font may hold several faces: a code point missing from the first is taken from the next,
 // so a Latin face can stand in when the CJK face is missing and the other way round.
 class Font {
@@ -59,7 +61,7 @@ private:
 
     std::vector<std::unique_ptr<Face>> faces_;
     std::map<std::uint64_t, Glyph> glyphs_;
-    Bitmap atlas_;
+    std::vector<std::uint8_t> atlas_;  // coverage, one byte a pixel, kAtlasSize square
     std::shared_ptr<Texture> texture_;
     bool atlasDirty_ = false;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;

@@ -25,7 +25,9 @@ namespace {
 // A framebuffer with renderbuffer attachments, remade when its size or sample count changes.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0, samples = 0;
+    int width = 0, height = 0;
+    int requested = 0;  // samples asked for
+    int samples = 0;    // samples in use
     bool hasDepth = false;
 
     void Release() {
@@ -36,11 +38,11 @@ struct Target {
         width = height = 0;
     }
     bool Ensure(int w, int h, int s, bool withDepth) {
-        if (fbo && w == width && h == height && s == samples && withDepth == hasDepth) return true;
+        if (fbo && w == width && h == height && s == requested && withDepth == hasDepth) return true;
         Release();
         width = w;
         height = h;
-        samples = s;
+        requested = samples = s;
         hasDepth = withDepth;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -50,6 +52,20 @@ struct Target {
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
         else
             glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        if (s > 0) {
+            // A driver may round a sample count up to one it has (llvmpipe offers 4 only): a
+            // preset that asks for 2 would then cost and look like the one that asks for 4.
+            // Take no multisampling in that case, the nearest count not above the one asked for.
+            GLint actual = 0;
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &actual);
+            if (actual > s) {
+                Log::Info("renderer: " + std::to_string(s) +
+                          "x multisampling not offered (the driver gives " + std::to_string(actual) +
+                          "x); drawing without");
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+                s = samples = 0;
+            }
+        }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
         if (withDepth) {
             glGenRenderbuffers(1, &depth);
@@ -204,9 +220,9 @@ void Renderer::DrawScene(const CameraView& camera, const std::vector<DrawBatch>&
     const float scale = std::clamp(quality_.resolutionScale, 0.25f, 2.0f);
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(vp.width) * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(vp.height) * scale)));
-    const int samples = std::min(quality_.msaaSamples, g.maxSamples);
 
-    if (!g.scene.Ensure(sw, sh, samples, true)) return;
+    if (!g.scene.Ensure(sw, sh, std::min(quality_.msaaSamples, g.maxSamples), true)) return;
+    const int samples = g.scene.samples;
     if (samples > 0 && !g.resolve.Ensure(sw, sh, 0, false)) return;
     if (window_->mode() == DisplayMode::Offscreen && !g.present.Ensure(drawable.x, drawable.y, 0, false))
         return;

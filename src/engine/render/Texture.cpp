@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 
 namespace engine {
@@ -14,16 +15,34 @@ std::shared_ptr<Texture> Texture::FromBitmap(Bitmap image, std::string name, Fil
     auto t = std::make_shared<Texture>();
     t->width_ = image.width;
     t->height_ = image.height;
-    t->image_ = std::move(image);
+    t->pixels_ = std::move(image.pixels);
+    t->name_ = std::move(name);
+    t->filter_ = filter;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromAlpha(int width, int height, std::vector<std::uint8_t> alpha,
+                                            std::string name, Filter filter) {
+    auto t = std::make_shared<Texture>();
+    t->format_ = Format::Alpha8;
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(alpha);
     t->name_ = std::move(name);
     t->filter_ = filter;
     return t;
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    auto img = Bitmap::Load(path);
-    if (!img) return nullptr;
-    return FromBitmap(std::move(*img), path);
+    const auto size = Bitmap::ReadSize(path);
+    if (!size) return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->width_ = size->first;
+    t->height_ = size->second;
+    t->name_ = path;
+    t->sourceFile_ = path;
+    t->releaseAfterUpload_ = true;
+    return t;
 }
 
 std::shared_ptr<Texture> Texture::White() {
@@ -36,10 +55,23 @@ std::shared_ptr<Texture> Texture::White() {
 }
 
 void Texture::Update(const Bitmap& image) {
-    image_ = image;
-    width_ = image.width;
-    height_ = image.height;
+    SetPixels(image.pixels, image.width, image.height);
+}
+
+void Texture::SetPixels(std::vector<std::uint8_t> pixels, int width, int height) {
+    pixels_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
     dirty_ = true;
+}
+
+bool Texture::Stale() const {
+    return id_ == 0 || generation_ != Gl::Generation();
+}
+
+bool Texture::needsPixels() const {
+    return releaseAfterUpload_ && sourceFile_.empty() && pixels_.empty() && width_ > 0 && height_ > 0 &&
+           Gl::Available() && (dirty_ || Stale());
 }
 
 unsigned Texture::glName() {
@@ -54,18 +86,42 @@ unsigned Texture::glName() {
         dirty_ = true;
     }
     if (dirty_) {
+        if (pixels_.empty() && !sourceFile_.empty()) {
+            // The first upload, or a new context after the pixels were let go: read the file.
+            if (auto img = Bitmap::Load(sourceFile_); img && img->width == width_ && img->height == height_)
+                pixels_ = std::move(img->pixels);
+            else
+                Log::Error("texture: " + sourceFile_ + " cannot be read; it draws empty");
+        }
+        const std::size_t bytesPerPixel = format_ == Format::Alpha8 ? 1 : 4;
+        const bool complete = pixels_.size() == static_cast<std::size_t>(width_) *
+                                                    static_cast<std::size_t>(height_) * bytesPerPixel;
         glBindTexture(GL_TEXTURE_2D, id_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image_.pixels.data());
+        // The filter first: a driver that sees a mipmap filter allocates the whole chain with the
+        // image, instead of reallocating (and briefly holding both) when the mipmaps are made.
         const GLint mag = filter_ == Filter::Nearest ? GL_NEAREST : GL_LINEAR;
         const GLint min = filter_ == Filter::Mipmapped ? GL_LINEAR_MIPMAP_LINEAR : mag;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const void* data = complete ? pixels_.data() : nullptr;  // nullptr: storage only
+        if (format_ == Format::Alpha8) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE, data);
+            // Sampled as white with the coverage as alpha.
+            const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        }
         if (filter_ == Filter::Mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
         dirty_ = false;
+        // GL holds its own copy now.
+        if (complete && releaseAfterUpload_) std::vector<std::uint8_t>().swap(pixels_);
     }
     return id_;
 }

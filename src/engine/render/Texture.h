@@ -1,16 +1,26 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Bitmap.h"
 
 namespace engine {
 
 // An image on the GPU. The pixels stay in memory until the first upload so a texture can be
-// made before the window (or without one, headless, where only its size matters).
+// made before the window (or without one, headless, where only its size matters). A texture read
+// from a file lets its memory copy go once GL holds the pixels, and reads the file again should a
+// new GL context need them; one made from pixels keeps them, unless its owner keeps its own copy
+// and says so (ReleasePixelsAfterUpload), then hands them again when needsPixels() asks. A texture
+// read from a file reads only its size at first: the pixels are decoded at the first upload, so a
+// headless run never decodes an image.
 class Texture {
 public:
     enum class Filter { Nearest, Linear, Mipmapped };
+    // Rgba8: four bytes a pixel. Alpha8: one byte of coverage a pixel, drawn as white with that
+    // alpha (the glyph cache), a quarter of the memory.
+    enum class Format { Rgba8, Alpha8 };
 
     Texture() = default;
     ~Texture();
@@ -19,6 +29,9 @@ public:
 
     static std::shared_ptr<Texture> FromBitmap(Bitmap image, std::string name,
                                                Filter filter = Filter::Mipmapped);
+    // One byte of alpha per pixel, rows from the top.
+    static std::shared_ptr<Texture> FromAlpha(int width, int height, std::vector<std::uint8_t> alpha,
+                                              std::string name, Filter filter = Filter::Linear);
     static std::shared_ptr<Texture> Load(const std::string& path);
     // A 1 x 1 white texture for untextured draws.
     static std::shared_ptr<Texture> White();
@@ -26,19 +39,31 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
+    Format format() const { return format_; }
 
     // Binds to a texture unit, uploading first when needed. No-op without GL.
     void Bind(int unit);
     unsigned glName();
-    // Replaces a region (used by the glyph cache). Keeps the CPU copy in step.
+    // Replaces the whole image (same format); uploaded on the next bind.
     void Update(const Bitmap& image);
-    const Bitmap& image() const { return image_; }
+    void SetPixels(std::vector<std::uint8_t> pixels, int width, int height);
+    void ReleasePixelsAfterUpload() { releaseAfterUpload_ = true; }
+    // True when the next bind has nothing to upload from: the pixels were let go after an upload
+    // to a context that is gone and no file can give them back. The owner calls SetPixels.
+    bool needsPixels() const;
+    // Bytes held in memory for the next upload (0 once GL has them).
+    std::size_t memoryBytes() const { return pixels_.capacity(); }
 
 private:
+    bool Stale() const;
+
     std::string name_;
-    Bitmap image_;
+    std::string sourceFile_;  // set when read from a file: the pixels can be read again
+    std::vector<std::uint8_t> pixels_;
     int width_ = 0, height_ = 0;
+    Format format_ = Format::Rgba8;
     Filter filter_ = Filter::Mipmapped;
+    bool releaseAfterUpload_ = false;
     bool dirty_ = true;
     unsigned id_ = 0;
     unsigned generation_ = 0;

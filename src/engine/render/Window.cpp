@@ -88,11 +88,21 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     }
     w->context_ = ctx;
     SDL_GL_MakeCurrent(w->window_, ctx);
-    // Adaptive vsync first, then plain vsync; offscreen runs never wait for a display.
+    // Adaptive vsync first, then plain vsync; offscreen runs never wait for a display. On a
+    // 120 Hz display each frame waits two refreshes, so vsync alone holds 60 frames a second
+    // with every frame shown equally long; other rates keep one and the frame pacer waits.
     if (config.mode == DisplayMode::Offscreen || !config.vsync) {
         SDL_GL_SetSwapInterval(0);
-    } else if (SDL_GL_SetSwapInterval(-1) != 0) {
-        SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_DisplayMode dm{};
+        const int display = SDL_GetWindowDisplayIndex(w->window_);
+        const int refresh =
+            display >= 0 && SDL_GetCurrentDisplayMode(display, &dm) == 0 ? dm.refresh_rate : 0;
+        const int interval = SwapIntervalFor(refresh, config.targetFps);
+        if (SDL_GL_SetSwapInterval(-interval) == 0 || SDL_GL_SetSwapInterval(interval) == 0)
+            w->swapInterval_ = interval;
+        Log::Info("window: display " + std::to_string(refresh) + " Hz, swap interval " +
+                  std::to_string(w->swapInterval_));
     }
     Gl::SetEs(config.gles);
     Gl::SetAvailable(true);
@@ -103,6 +113,13 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     w->glInfo_ = str(GL_VERSION) + " / " + str(GL_RENDERER);
     Log::Info("window: " + std::to_string(width) + "x" + std::to_string(height) + ", GL " + w->glInfo_);
     return w;
+}
+
+int Window::SwapIntervalFor(double refreshHz, double targetFps) {
+    if (refreshHz <= 0 || targetFps <= 0 || refreshHz < targetFps * 1.5) return 1;
+    const double ratio = refreshHz / targetFps;
+    const double whole = std::round(ratio);
+    return std::abs(ratio - whole) <= whole * 0.01 ? static_cast<int>(whole) : 1;
 }
 
 glm::ivec2 Window::drawableSize() const {
@@ -130,17 +147,32 @@ Viewport Window::Letterbox(glm::ivec2 drawable, glm::vec2 design) {
     return v;
 }
 
-glm::vec2 Window::WindowToScreen(glm::vec2 p) const {
+glm::vec2 Window::DrawablePerPoint() const {
     const glm::ivec2 ws = windowSize();
     const glm::ivec2 ds = drawableSize();
-    const float sx = ws.x > 0 ? static_cast<float>(ds.x) / static_cast<float>(ws.x) : 1.0f;
-    const float sy = ws.y > 0 ? static_cast<float>(ds.y) / static_cast<float>(ws.y) : 1.0f;
+    return {ws.x > 0 ? static_cast<float>(ds.x) / static_cast<float>(ws.x) : 1.0f,
+            ws.y > 0 ? static_cast<float>(ds.y) / static_cast<float>(ws.y) : 1.0f};
+}
+
+glm::vec2 Window::WindowToScreen(glm::vec2 p) const {
+    const glm::vec2 s = DrawablePerPoint();
+    const float height = static_cast<float>(drawableSize().y);
     const Viewport v = viewport();
     if (v.scale <= 0) return p;
     // Drawable pixels with y up, then relative to the letterboxed area.
-    const float dx = p.x * sx;
-    const float dy = static_cast<float>(ds.y) - p.y * sy;
+    const float dx = p.x * s.x;
+    const float dy = height - p.y * s.y;
     return {(dx - static_cast<float>(v.x)) / v.scale, (dy - static_cast<float>(v.y)) / v.scale};
+}
+
+glm::vec2 Window::ScreenToWindow(glm::vec2 p) const {
+    const glm::vec2 s = DrawablePerPoint();
+    const float height = static_cast<float>(drawableSize().y);
+    const Viewport v = viewport();
+    if (v.scale <= 0) return p;
+    const float dx = p.x * v.scale + static_cast<float>(v.x);
+    const float dy = p.y * v.scale + static_cast<float>(v.y);
+    return {dx / s.x, (height - dy) / s.y};
 }
 
 glm::vec2 Window::NormalizedToScreen(glm::vec2 n) const {

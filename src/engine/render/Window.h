@@ -23,6 +23,9 @@ struct WindowConfig {
     int height = 0;
     glm::vec2 designSize{720.0f, 1280.0f};
     bool vsync = true;
+    // The frame rate the loop is paced to (0: unpaced). With vsync on a display whose refresh is a
+    // whole multiple of it (120 Hz for 60), the swap waits that many refreshes per frame.
+    double targetFps = 60.0;
     bool highDpi = true;
     bool resizable = true;
     // Ask for a GLES 3.0 context in place of desktop GL 3.3 core (phones, and the shader check).
@@ -60,6 +63,8 @@ public:
     // A point in window coordinates (points, y down from the top-left) to game screen pixels
     // (design resolution, y up from the bottom-left). Points on the bars fall outside 0..size.
     glm::vec2 WindowToScreen(glm::vec2 windowPoint) const;
+    // The other way: game screen pixels to window points.
+    glm::vec2 ScreenToWindow(glm::vec2 screenPoint) const;
     // A normalised 0..1 touch position (SDL finger events) to game screen pixels.
     glm::vec2 NormalizedToScreen(glm::vec2 normalized) const;
 
@@ -70,16 +75,24 @@ public:
     void SetSize(int width, int height);
 
     SDL_Window* sdlWindow() const { return window_; }
+    // Refreshes per buffer swap under vsync (0: vsync off or not available).
+    int swapInterval() const { return swapInterval_; }
+    // The swap interval that holds `targetFps` on a display of `refreshHz`: the whole multiple when
+    // the refresh is one (within 1 %), else 1 (the frame pacer then holds the rate).
+    static int SwapIntervalFor(double refreshHz, double targetFps);
     const std::string& glInfo() const { return glInfo_; }
 
 private:
     Window() = default;
+    // Drawable pixels per window point on each axis (2 on a high-DPI screen).
+    glm::vec2 DrawablePerPoint() const;
     WindowConfig config_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     glm::ivec2 fakeSize_{0, 0};
     std::string glInfo_;
     bool quit_ = false;
+    int swapInterval_ = 0;
 };
 
 }  // namespace engine
