@@ -21,16 +21,8 @@ float RunDifficulty::WearUnclamped(float sceneValue, float levelTerm, float upgr
     return sceneValue + levelTerm - upgrade;
 }
 
-float RunDifficulty::Wear(float sceneValue, float levelTerm, float upgrade) {
-    return std::clamp(WearUnclamped(sceneValue, levelTerm, upgrade), 0.04f, 0.15f);
-}
-
 float RunDifficulty::GrowthUnclamped(float sceneValue, float levelTerm, float upgrade) {
     return upgrade + (sceneValue - levelTerm);
-}
-
-float RunDifficulty::Growth(float sceneValue, float levelTerm, float upgrade) {
-    return std::clamp(GrowthUnclamped(sceneValue, levelTerm, upgrade), 0.2f, 1.5f);
 }
 
 std::string RunDifficulty::Num(float v) {

@@ -10,11 +10,11 @@ public:
     static float WearLevelTerm(int levelId, bool newGroup);
     // Growth lost at a level: 0 below level 11.
     static float GrowthLevelTerm(int levelId, bool newGroup);
-    // The run's wear: scene value + level term − bought upgrade, clamped to [0.04, 0.15].
-    static float Wear(float sceneValue, float levelTerm, float upgrade);
+    // The run's wear before the run start clamps it to [0.04, 0.15]: scene value + level term −
+    // bought upgrade.
     static float WearUnclamped(float sceneValue, float levelTerm, float upgrade);
-    // The run's growth factor: upgrade + (scene value − level term), clamped to [0.2, 1.5].
-    static float Growth(float sceneValue, float levelTerm, float upgrade);
+    // The run's growth factor before the run start clamps it to [0.2, 1.5]: upgrade + (scene value −
+    // level term).
     static float GrowthUnclamped(float sceneValue, float levelTerm, float upgrade);
     // A float in its shortest decimal form ("0.005", "0", "0.15").
     static std::string Num(float v);

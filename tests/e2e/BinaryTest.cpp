@@ -99,7 +99,6 @@ TEST(Binary, AutoplayedLevelsReachTheStoredPlayerRecord) {
               0)
         << out;
     // What each won run picked up and the finish step it reached, as the bot reports them.
-    // (Its standard output; the log lines on standard error say the same after a time stamp.)
     const std::regex report(R"(autoplay level (\d+): win, multiplier (\d+), diamonds (\d+),.*)");
     int wins = 0, credit = 0;
     std::istringstream lines(out);
@@ -135,7 +134,7 @@ TEST(Binary, SettingsFileAndSetOverridesReachTheGame) {
     ASSERT_EQ(RunGame("--headless --frames 30 --settings " + settings.string() +
                           " --set sdk.log=" + setLog.string() +
                           " --set sdk.showAtStart=interstitial --set sdk.interstitialSeconds=slow",
-                      &out),
+                      &out, true),
               0)
         << out;
     EXPECT_TRUE(std::filesystem::exists(data / "prefs.db")) << "the file's data folder is used";
@@ -161,7 +160,7 @@ TEST(Binary, SettingsFileAndSetOverridesReachTheGame) {
     std::ofstream(settings, std::ios::trunc) << "[1, 2";
     EXPECT_EQ(RunGame("--headless --frames 5 --data-dir " + (dir.path() / "bad").string() + " --settings " +
                           settings.string(),
-                      &out),
+                      &out, true),
               2);
     EXPECT_NE(out.find("is not a JSON object"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad" / "prefs.db"));

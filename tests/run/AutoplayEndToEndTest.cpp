@@ -1,8 +1,6 @@
 // The binary plays levels on its own: one line per level, the analytics of a pass, a clean exit.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,19 +12,10 @@
 
 namespace {
 
+// What the binary printed (its standard output), with its exit code.
 std::string RunBinary(const std::string& args, int& exitCode) {
-    const char* bin = std::getenv("SCRIVEL_BIN");
-    std::string cmd = std::string(bin) + " " + args + " 2>/dev/null";
     std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        exitCode = -1;
-        return out;
-    }
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = pclose(p);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    exitCode = testing_support::RunGame(args, &out);
     return out;
 }
 

@@ -1,5 +1,8 @@
 // The pencil's length arithmetic: growth, wear, "Danger", cuts and the difficulty ramp.
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "RunTestSupport.h"
 #include "engine/core/Log.h"
@@ -125,41 +128,51 @@ TEST_F(RunFixture, CutsKeepWhatIsBelowTheContactAtMostTwiceASecond) {
     EXPECT_FLOAT_EQ(Length(), 0.001f);
 }
 
-TEST(RunDifficulty, LevelTermsAndClamps) {
-    struct Case {
-        int level;
-        bool newGroup;
-        float wearTerm, growthTerm, wear, growth;
-    };
-    // Scene values 0.03 and 1, nothing bought. Terms are float products, logged as such
-    // (level 20: "0.074999996").
-    const Case cases[] = {
-        {1, false, 0, 0, 0.04f, 1},
-        {5, false, 0, 0, 0.04f, 1},
-        {6, false, 0.005f, 0, 0.04f, 1},
-        {10, false, 0.025f, 0, 0.055f, 1},
-        {11, true, 0.018f, 0.03f, 0.048f, 0.97f},
-        {20, false, 0.075f, 0.5f, 0.105f, 0.5f},
-        {35, false, 0.15f, 1.25f, 0.15f, 0.2f},
-        {100, false, 0.15f, 1.5f, 0.15f, 0.2f},
-        {65, true, 0.18f, 1.65f, 0.15f, 0.2f},
-        {70, true, 0.18f, 1.8f, 0.15f, 0.2f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.newGroup ? " new" : " old"));
-        const float a = scrivel::RunDifficulty::WearLevelTerm(c.level, c.newGroup);
-        const float b = scrivel::RunDifficulty::GrowthLevelTerm(c.level, c.newGroup);
-        EXPECT_NEAR(a, c.wearTerm, 1e-6f);
-        EXPECT_NEAR(b, c.growthTerm, 1e-6f);
-        EXPECT_NEAR(scrivel::RunDifficulty::Wear(0.03f, a, 0), c.wear, 1e-6f);
-        EXPECT_NEAR(scrivel::RunDifficulty::Growth(1.0f, b, 0), c.growth, 1e-6f);
-    }
-    // Upgrades make up for the ramp.
-    EXPECT_NEAR(scrivel::RunDifficulty::Growth(1.0f, 1.8f, 1.5f), 0.7f, 1e-6f);
-    EXPECT_NEAR(scrivel::RunDifficulty::Wear(0.03f, 0.15f, 0.1f), 0.08f, 1e-6f);
-    EXPECT_EQ(scrivel::RunDifficulty::Num(0.005f), "0.005");
-    EXPECT_EQ(scrivel::RunDifficulty::Num(0.0f), "0");
+// The wear and growth a run starts with, as the game computes them at run start: the scene's 0.03
+// and 1, the level's ramp, the bought upgrades, then the clamps [0.04, 0.15] and [0.2, 1.5].
+struct RampCase {
+    const char* name;
+    int level;
+    const char* group;
+    int consumeBought, addBought;
+    float wear, growth;
+};
+
+void PrintTo(const RampCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class RunRamp : public RunFixture, public ::testing::WithParamInterface<RampCase> {};
+
+TEST_P(RunRamp, RunStartClampsTheRamp) {
+    const RampCase& c = GetParam();
+    Player().SetGroup(c.group);
+    for (int i = 0; i < c.consumeBought; ++i) Player().AddUpgradeCount(scrivel::UpgradeType::PencilConsume);
+    for (int i = 0; i < c.addBought; ++i) Player().AddUpgradeCount(scrivel::UpgradeType::PencilAdd);
+    Build(c.level);
+    StartRun();
+    EXPECT_NEAR(view->PencilNormalRemoveSpeed, c.wear, 1e-6f);
+    EXPECT_NEAR(view->AddPencilScale, c.growth, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RunRamp,
+                         ::testing::Values(
+                             // Level 1 wears less than the floor: raised to 0.04.
+                             RampCase{"Level1", 1, "", 0, 0, 0.04f, 1.0f},
+                             // Level 35: wear 0.18 and growth -0.25 before the clamps.
+                             RampCase{"Level35", 35, "", 0, 0, 0.15f, 0.2f},
+                             // A player at level 70 of the new group replays the table's last row,
+                             // 40: wear 0.135, in range, and growth 0.1, raised to the floor.
+                             RampCase{"Level70NewGroup", 70, "b", 0, 0, 0.135f, 0.2f},
+                             // Three of each upgrade bought: the first three entries of each list count,
+                             // 0.006 + 0.005 + 0.005 off the wear and 0.08 + 0.07 + 0.06 onto the growth.
+                             RampCase{"Level20ThreeUpgradesEach", 20, "", 3, 3, 0.089f, 0.71f},
+                             // One of each bought in group "c", whose upgrade table gives 0.0075 and 0.1 for
+                             // the first: its ramp at level 11 is 0.018 wear and 0.03 growth.
+                             RampCase{"Level11GroupCOneUpgradeEach", 11, "c", 1, 1, 0.0405f, 1.07f}),
+                         [](const ::testing::TestParamInfo<RampCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(RunFixture, RunStartAppliesTheRampAndLogsIt) {
     engine::LogCapture cap;
@@ -178,6 +191,8 @@ TEST_F(RunFixture, RunStartAppliesTheRampAndLogsIt) {
         1);
     EXPECT_NEAR(view->PencilNormalRemoveSpeed, 0.094f, 1e-6f);
     EXPECT_NEAR(view->AddPencilScale, 0.5f, 1e-6f);
+    EXPECT_EQ(scrivel::RunDifficulty::Num(0.005f), "0.005");
+    EXPECT_EQ(scrivel::RunDifficulty::Num(0.0f), "0");
 }
 
 TEST_F(RunFixture, NoUpgradeGroupKeepsTheSceneValues) {
@@ -189,11 +204,27 @@ TEST_F(RunFixture, NoUpgradeGroupKeepsTheSceneValues) {
     EXPECT_FLOAT_EQ(view->AddPencilScale, 1.0f);
 }
 
-TEST_F(RunFixture, LevelStepRowShowsTheBlockOfFive) {
+// The start screen's row of five level steps: the block of five the player's level is in, each
+// step passed, being played, locked, or (every fifth level) a reward level.
+struct RowCase {
+    int level;
+    int first;             // the first level shown
+    const char* shown[5];  // which image each step shows
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
+
+class LevelStepRow : public RunFixture, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(LevelStepRow, ShowsTheBlockOfFive) {
+    const RowCase& c = GetParam();
     // Widgets of the row, each with its label and four images.
     std::vector<engine::Ref<GameObject>> widgets;
     std::vector<GameObject*> labels;
-    auto make = [&](int i) {
+    std::vector<scrivel::LevelStep*> steps;
+    for (int i = 0; i < 5; ++i) {
         GameObject* w = world().CreateGameObject("LevelStep" + std::to_string(i));
         auto* ls = w->AddComponent<scrivel::LevelStep>();
         GameObject* l = world().CreateGameObject("Label", &w->transform());
@@ -203,28 +234,47 @@ TEST_F(RunFixture, LevelStepRowShowsTheBlockOfFive) {
             *r = world().CreateGameObject("Sprite", &w->transform());
         labels.push_back(l);
         widgets.push_back(w);
-        return ls;
-    };
-    std::vector<scrivel::LevelStep*> steps;
-    for (int i = 0; i < 5; ++i) steps.push_back(make(i));
-    Build(12);
+        steps.push_back(ls);
+    }
+    Build(c.level);
     // Build() made the controller after the row; hand it the row and lay it out again.
     view->ndLevelSteps = widgets;
     view->InitView();
-    const char* shown[] = {"passed", "doing", "locked", "locked", "reward"};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(TextOf(labels[i]), std::to_string(11 + i));
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        EXPECT_EQ(TextOf(labels[i]), std::to_string(c.first + i));
         const bool flags[4] = {steps[i]->sprPassed->activeSelf(), steps[i]->sprDoing->activeSelf(),
                                steps[i]->sprLocked->activeSelf(), steps[i]->sprReward->activeSelf()};
         const std::string names[4] = {"passed", "doing", "locked", "reward"};
-        for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(flags[k], names[k] == shown[i]) << "widget " << i << " " << names[k];
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(flags[k], names[k] == c.shown[i]) << names[k];
     }
-    // A reward level shows its reward whatever the player's level.
-    SetLevel(30);
-    steps[0]->Init(10);
-    EXPECT_TRUE(steps[0]->sprReward->activeSelf());
-    EXPECT_FALSE(steps[0]->sprPassed->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelStepRow,
+    ::testing::Values(RowCase{1, 1, {"doing", "locked", "locked", "locked", "reward"}},
+                      RowCase{5, 1, {"passed", "passed", "passed", "passed", "reward"}},
+                      RowCase{6, 6, {"doing", "locked", "locked", "locked", "reward"}},
+                      RowCase{10, 6, {"passed", "passed", "passed", "passed", "reward"}},
+                      RowCase{11, 11, {"doing", "locked", "locked", "locked", "reward"}},
+                      RowCase{12, 11, {"passed", "doing", "locked", "locked", "reward"}}),
+    [](const ::testing::TestParamInfo<RowCase>& i) { return "Level" + std::to_string(i.param.level); });
+
+// A reward level shows its reward whatever the player's level.
+TEST_F(RunFixture, RewardStepShowsItsRewardAtAnyLevel) {
+    GameObject* w = world().CreateGameObject("LevelStep");
+    auto* ls = w->AddComponent<scrivel::LevelStep>();
+    for (auto* r : {&ls->sprPassed, &ls->sprDoing, &ls->sprLocked, &ls->sprReward})
+        *r = world().CreateGameObject("Sprite", &w->transform());
+    for (int level : {1, 10, 30}) {
+        SCOPED_TRACE(level);
+        SetLevel(level);
+        ls->Init(10);
+        EXPECT_TRUE(ls->sprReward->activeSelf());
+        EXPECT_FALSE(ls->sprPassed->activeSelf());
+        EXPECT_FALSE(ls->sprDoing->activeSelf());
+        EXPECT_FALSE(ls->sprLocked->activeSelf());
+    }
 }
 
 }  // namespace

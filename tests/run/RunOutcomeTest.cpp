@@ -141,12 +141,15 @@ TEST_F(RunFixture, SettingsButtonsToggleSoundAndVibration) {
 }
 
 TEST_F(RunFixture, FinishStepsFillTwentyUnitsWhateverTheirCount) {
+    // Step centres along the finish: the first half a cell past its 0.35 lead-in, the last half a
+    // cell before its end at 20.35.
     struct Case {
         int upgrades;
         int steps;
         float cell;
+        float firstZ, lastZ;
     };
-    for (const Case c : {Case{0, 10, 2.0f}, Case{2, 12, 20.0f / 12.0f}}) {
+    for (const Case c : {Case{0, 10, 2.0f, 1.35f, 19.35f}, Case{2, 12, 1.6666667f, 1.1833333f, 19.516667f}}) {
         SCOPED_TRACE(c.upgrades);
         while (Player().GetUpgradeCount(scrivel::UpgradeType::RewardCount) < c.upgrades)
             Player().AddUpgradeCount(scrivel::UpgradeType::RewardCount);
@@ -161,9 +164,14 @@ TEST_F(RunFixture, FinishStepsFillTwentyUnitsWhateverTheirCount) {
         for (engine::Transform* t : finish->transform().children())
             if (auto* s = t->gameObject().GetComponent<scrivel::Step>()) steps.push_back(s);
         ASSERT_EQ(static_cast<int>(steps.size()), c.steps);
+        EXPECT_NEAR(steps.front()->transform().localPosition().z, c.firstZ, 1e-4f);
+        EXPECT_NEAR(steps.back()->transform().localPosition().z, c.lastZ, 1e-4f);
         for (int i = 0; i < c.steps; ++i) {
-            const float z = steps[i]->transform().localPosition().z;
-            EXPECT_NEAR(z, 0.35f + c.cell * 0.5f + c.cell * i, 1e-4f);
+            if (i > 0) {  // one cell apart: the steps touch without overlapping
+                EXPECT_NEAR(
+                    steps[i]->transform().localPosition().z - steps[i - 1]->transform().localPosition().z,
+                    c.cell, 1e-4f);
+            }
             GameObject* cube = steps[i]->cubeObj.get();
             ASSERT_NE(cube, nullptr);
             EXPECT_EQ(cube->tag(), "Multi");

@@ -1,8 +1,13 @@
 // The run's states: starting by a drag, steering in the band, the ways to lose, the finish and the win.
+#include <functional>
+#include <ostream>
+#include <string>
+
 #include "RunTestSupport.h"
 #include "run/MultiReward.h"
 #include "ui/DialogManager.h"
 #include "ui/ScrivelResultComponent.h"
+#include "util/Utils.h"
 
 namespace run_test {
 namespace {
@@ -92,63 +97,68 @@ TEST_F(RunFixture, MovesForwardAndTracksProgress) {
     EXPECT_GT(view->GetLevelProgress(), 0.09f);
 }
 
-TEST_F(RunFixture, LossesHappenOnceAndReportTheProgress) {
-    struct Case {
-        const char* what;
-        std::function<void(RunFixture&)> cause;
-    };
-    const Case cases[] = {
-        {"obstacle",
-         [](RunFixture& f) {
-             f.Touch(f.Piece("Obstacle", {0, 0.3f, 2}));
-         }},
-        {"fall",
-         [](RunFixture& f) {
-             f.player->transform().SetPosition({0, -0.3f, 1});
-             f.Frames(1);
-         }},
-        {"used up",
-         [](RunFixture& f) {
-             f.body->transform().SetLocalScale({0.3f, 0.002f, 0.3f});
-             f.Frames(1);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        Build(3);
-        StartRun();
-        view->moveDistance = 45.6f;
-        view->moveTotalDistance = 100.0f;
-        c.cause(*this);
-        EXPECT_EQ(view->gameStep, GameStep::End);
-        EXPECT_FALSE(trail->activeSelf());
-        EXPECT_FALSE(flow->flowed);
-        // A second cause does nothing more.
-        Touch(Piece("Obstacle", {0, 0.3f, 3}));
-        view->SwitchLose();
-        EXPECT_EQ(view->loseCount(), 1);
-        fx->Frames(30, 0.019f);  // 0.57 s
-        EXPECT_EQ(fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>(), nullptr);
-        fx->Frames(3, 0.02f);
-        auto* dlg = fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>();
-        ASSERT_NE(dlg, nullptr) << "the fail view";
-        EXPECT_FALSE(dlg->success());
-        EXPECT_TRUE(Events("LevelFail").empty()) << "a revive may still carry the run on";
-        // Closed without a revive: the loss is reported once and the level entered again.
-        dlg->CloseClicked();
-        ASSERT_EQ(Events("LevelFail").size(), 1u);
-        const auto p = Events("LevelFail").back().params;
-        ASSERT_EQ(p.size(), 2u);
-        EXPECT_EQ(p[0], std::make_pair(std::string("level"), std::string("3")));
-        EXPECT_EQ(p[1], std::make_pair(std::string("level-3"), std::string("45")));
-        fx->Frames(1);
-        EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene") << "the level again";
-        EXPECT_EQ(Player().GetLevel(), 3) << "a loss keeps the level";
-        EXPECT_EQ(Events("LevelFail").size(), 1u) << "leaving the scene reports nothing more";
-    }
+// The three ways to lose a run.
+struct LossCase {
+    const char* name;
+    std::function<void(RunFixture&)> cause;
+};
+
+void PrintTo(const LossCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class RunLoss : public RunFixture, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(RunLoss, HappensOnceAndReportsTheProgress) {
+    Build(3);
+    StartRun();
+    view->moveDistance = 45.6f;
+    view->moveTotalDistance = 100.0f;
+    GetParam().cause(*this);
+    EXPECT_EQ(view->gameStep, GameStep::End);
+    EXPECT_FALSE(trail->activeSelf());
+    EXPECT_FALSE(flow->flowed);
+    // A second cause does nothing more.
+    Touch(Piece("Obstacle", {0, 0.3f, 3}));
+    view->SwitchLose();
+    EXPECT_EQ(view->loseCount(), 1);
+    fx->Frames(30, 0.019f);  // 0.57 s
+    EXPECT_EQ(fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>(), nullptr);
+    fx->Frames(3, 0.02f);
+    auto* dlg = fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>();
+    ASSERT_NE(dlg, nullptr) << "the fail view";
+    EXPECT_FALSE(dlg->success());
+    EXPECT_TRUE(Events("LevelFail").empty()) << "a revive may still carry the run on";
+    // Closed without a revive: the loss is reported once and the level entered again.
+    dlg->CloseClicked();
+    ASSERT_EQ(Events("LevelFail").size(), 1u);
+    const auto p = Events("LevelFail").back().params;
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0], std::make_pair(std::string("level"), std::string("3")));
+    EXPECT_EQ(p[1], std::make_pair(std::string("level-3"), std::string("45")));
+    fx->Frames(1);
+    EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene") << "the level again";
+    EXPECT_EQ(Player().GetLevel(), 3) << "a loss keeps the level";
+    EXPECT_EQ(Events("LevelFail").size(), 1u) << "leaving the scene reports nothing more";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, RunLoss,
+    ::testing::Values(LossCase{"Obstacle",
+                               [](RunFixture& f) {
+                                   f.Touch(f.Piece("Obstacle", {0, 0.3f, 2}));
+                               }},
+                      LossCase{"Fall",
+                               [](RunFixture& f) {
+                                   f.player->transform().SetPosition({0, -0.3f, 1});
+                                   f.Frames(1);
+                               }},
+                      LossCase{"UsedUp",
+                               [](RunFixture& f) {
+                                   f.body->transform().SetLocalScale({0.3f, 0.002f, 0.3f});
+                                   f.Frames(1);
+                               }}),
+    [](const ::testing::TestParamInfo<LossCase>& i) { return std::string(i.param.name); });
 
 TEST_F(RunFixture, TouchingTrackKeepsAFallFromCounting) {
     Build();
@@ -230,7 +240,48 @@ TEST_F(RunFixture, FinishTurnsTheCameraThenTheStepsDecideTheMultiplier) {
     EXPECT_EQ(dlg->awardCount, 50) << "the run's diamonds × the multiplier";
     dlg->ClaimClicked();
     fx->Frames(60, 0.02f);
-    EXPECT_EQ(Player().GetDiamonds(), diamondsBefore + 50);
+    EXPECT_EQ(StoredDiamonds(), diamondsBefore + 50) << "the credit is in the stored record";
+}
+
+// An interstitial shown after a win: the result waits until the ad has closed, then follows it
+// half a second later; closing restarts the placement's timer and is reported.
+TEST_F(RunFixture, AWinWithAnInterstitialShowsTheResultAfterTheAdCloses) {
+    Build(4);
+    const auto Result = [&] {
+        return fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>();
+    };
+    StartRun();
+    view->goldCount = 3;
+    view->gameStep = GameStep::PreWin;
+    GameObject* last = Piece("Multi", {0, 0, 31});
+    last->AddComponent<scrivel::MultiReward>()->Init(10);
+    scrivel::GameClock::Advance(std::chrono::seconds(31));  // the 30 s placement timer has run out
+    engine::LogCapture cap;
+    Touch(last);
+    Leave(last);
+    ASSERT_EQ(view->gameStep, GameStep::Win);
+    fx->Frames(31, 0.02f);  // 0.62 s: the ad is asked for and shown
+    ASSERT_EQ(cap.Count("AdsManager showInterstitial place:Pass showed"), 1);
+    ASSERT_EQ(sdk->overlay().kind, scrivel::DesktopSdk::OverlayKind::Interstitial);
+    // The ad plays for its 3 s while the device's clock moves on.
+    scrivel::GameClock::Advance(std::chrono::seconds(3));
+    const int64_t closedAt = scrivel::Utils::GetCurrentTime();
+    fx->Frames(140, 0.02f);  // 2.8 s
+    EXPECT_EQ(Result(), nullptr) << "nothing over the ad";
+    EXPECT_TRUE(Events("WatchISSourceEnd").empty());
+    fx->Frames(15, 0.02f);  // the ad closes within these 0.3 s; the result is 0.5 s after it
+    ASSERT_EQ(sdk->overlay().kind, scrivel::DesktopSdk::OverlayKind::None);
+    EXPECT_EQ(Events("WatchISSourceEnd").size(), 1u);
+    EXPECT_EQ(scrivel::AdsManager::Instance()->adPlaceMap[scrivel::AdsPlace::Pass].lastShowTime, closedAt)
+        << "the placement's timer starts again when the ad closes";
+    EXPECT_EQ(Result(), nullptr);
+    fx->Frames(30, 0.02f);
+    scrivel::ScrivelResultComponent* dlg = Result();
+    ASSERT_NE(dlg, nullptr) << "the result dialog, half a second after the ad";
+    EXPECT_TRUE(dlg->success());
+    dlg->ClaimClicked();
+    fx->Frames(60, 0.02f);
+    EXPECT_EQ(StoredDiamonds(), 30) << "3 diamonds × 10";
 }
 
 TEST_F(RunFixture, WinningStepDependsOnRewardUpgrades) {
@@ -277,6 +328,70 @@ TEST_F(RunFixture, DiamondsCountAndTheirPieceGoes) {
     EXPECT_FALSE(second.get());
     Frames(40);
     EXPECT_EQ(TextOf(label), "2");
+}
+
+}  // namespace
+}  // namespace run_test
+
+namespace run_test {
+namespace {
+
+using scrivel::GameStep;
+
+TEST_F(RunFixture, AReviveStandsThePencilBackOnTheTrackOncePerRun) {
+    Build(3);
+    StartRun();
+    const float startLength = Length();
+    GameObject* wall = Piece("Wall", {0, -0.2f, 5}, {2.6f, 0.4f, 20});
+    Touch(wall);
+    for (int i = 0; i < 90; ++i) Frames(1);  // 1.5 s on the track
+    const glm::vec3 stood = player->transform().position();
+    Frames(30);
+    body->transform().SetLocalScale({0.3f, startLength * 0.25f, 0.3f});
+    Leave(wall);
+    player->transform().SetPosition({2.5f, -0.5f, player->transform().position().z});  // off the edge
+    Frames(1);
+    ASSERT_EQ(view->gameStep, GameStep::End);
+
+    // The fail view, and a revive video watched to the end.
+    const auto failView = [this] {
+        Frames(40);
+        auto* dlg = fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>();
+        EXPECT_NE(dlg, nullptr);
+        return dlg;
+    };
+    auto* dlg = failView();
+    ASSERT_NE(dlg, nullptr);
+    dlg->revived = true;
+    dlg->Close();
+    EXPECT_EQ(view->gameStep, GameStep::Revive);
+    EXPECT_TRUE(Events("LevelFail").empty()) << "the run goes on";
+    const glm::vec3 at = player->transform().position();
+    EXPECT_NEAR(at.x, stood.x, 0.2f);
+    EXPECT_GE(at.y, -0.2f) << "on the track again";
+    EXPECT_LT(at.z, stood.z + 6.0f * 0.5f) << "a moment before the fall, not where it fell";
+    EXPECT_FLOAT_EQ(Length(), startLength) << "at least the length it started with";
+    Touch(wall);
+    Frames(60);
+    EXPECT_EQ(view->gameStep, GameStep::Revive) << "the countdown still runs";
+    Frames(130);
+    EXPECT_EQ(view->gameStep, GameStep::Start);
+
+    // A second loss: no second revive, one loss report, the level again.
+    Touch(Piece("Obstacle", {0, 0.3f, at.z + 1}));
+    ASSERT_EQ(view->gameStep, GameStep::End);
+    dlg = failView();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_FALSE(dlg->failView->transform().Find("Revive") &&
+                 dlg->failView->transform().Find("Revive")->gameObject().activeSelf())
+        << "no second revive on offer";
+    const int loads = fx->engine().scenes().loadCount();
+    dlg->revived = true;  // even if one were reported: the run ends lost
+    dlg->Close();
+    EXPECT_EQ(Events("LevelFail").size(), 1u);
+    Frames(1);
+    EXPECT_EQ(fx->engine().scenes().loadCount(), loads + 1) << "the level again";
+    EXPECT_EQ(fx->engine().scenes().activeSceneName(), "Scrivel_GameScene");
 }
 
 }  // namespace

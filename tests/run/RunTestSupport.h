@@ -167,6 +167,12 @@ public:
         player->GetComponent<scrivel::Pencil>()->OnContactEnd(ContactWith(other));
     }
     float Length() const { return body->transform().localScale().y; }
+    // The diamonds of the record in the store, as the next app run will read them.
+    int StoredDiamonds() {
+        const auto record = nlohmann::json::parse(
+            fx->engine().prefs().GetString(scrivel::PlayerMan::PLAYER_KEY, ""), nullptr, false);
+        return record.is_object() ? record.value("diamonds", -1) : -1;
+    }
 
     static std::string TextOf(const GameObject* go) {
         const auto* t = go ? go->GetComponent<engine::Text>() : nullptr;

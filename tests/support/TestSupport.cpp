@@ -82,8 +82,11 @@ std::string GameBinary() {
     return b ? b : "";
 }
 
-int RunGame(const std::string& args, std::string* output) {
-    const std::string cmd = GameBinary() + " " + args + (output ? " 2>&1" : " >/dev/null 2>&1");
+int RunGame(const std::string& args, std::string* output, bool withErrors) {
+    const std::string cmd = GameBinary() + " " + args +
+                            (!output      ? " >/dev/null 2>&1"
+                             : withErrors ? " 2>&1"
+                                          : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     std::array<char, 4096> buf{};

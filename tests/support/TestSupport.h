@@ -33,8 +33,9 @@ std::string ResourceRoot();
 // The game binary under test (SCRIVEL_BIN), "" when the suite runs without one.
 std::string GameBinary();
 // Runs the game binary with `args` (shell words) and returns its exit code, -1 when it did not exit
-// normally. Its standard output and error go to `output` when given, else nowhere.
-int RunGame(const std::string& args, std::string* output = nullptr);
+// normally. Its standard output goes to `output` when given, with its standard error (the log
+// lines) too when `withErrors`; the rest goes nowhere.
+int RunGame(const std::string& args, std::string* output = nullptr, bool withErrors = false);
 
 // A headless engine on a temporary data folder, with every game component registered.
 class EngineFixture {

@@ -1,0 +1,147 @@
+// Pieces of the level that move on their own, and the pencil's looks following the worn skin.
+#include <algorithm>
+#include <cmath>
+
+#include "RunTestSupport.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderResources.h"
+#include "engine/render/TrailRenderer.h"
+#include "run/CustomGravity.h"
+#include "run/PencilCut.h"
+#include "run/PencilMoveLeftRight.h"
+#include "run/PencilMoveUpDown.h"
+
+namespace run_test {
+namespace {
+
+// A slider 0.4 wide in the band [-1, 1] turns back once its centre passes ±0.8, so the piece
+// itself never leaves the band by more than a frame's move; it keeps swinging both ways.
+TEST_F(RunFixture, SliderSwingsWithinTheBandItsWidthIncluded) {
+    GameObject* slider = Piece("Obstacle", {0, 0.3f, 4}, {0.4f, 0.6f, 0.2f});
+    auto* mover = slider->AddComponent<scrivel::PencilMoveLeftRight>();
+    mover->xLimit = 1.0f;
+    mover->moveSpeed = 1.2f;  // 0.02 a frame
+    std::vector<float> turns;
+    float lo = 0, hi = 0;
+    for (int i = 0; i < 360; ++i) {
+        const float before = mover->moveSpeed;
+        Frames(1);
+        const float x = slider->transform().position().x;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        if ((before > 0) != (mover->moveSpeed > 0)) turns.push_back(x);
+    }
+    ASSERT_GE(turns.size(), 4u) << "six seconds cover several swings";
+    for (float x : turns) EXPECT_NEAR(std::fabs(x), 0.8f, 0.021f) << "turned at " << x;
+    EXPECT_NEAR(hi, 0.8f, 0.021f);
+    EXPECT_NEAR(lo, -0.8f, 0.021f);
+    EXPECT_FLOAT_EQ(slider->transform().position().y, 0.3f) << "it moves only sideways";
+}
+
+// A bobber with three loops and a reach of 5 waits until the pencil is within 5 units, then bobs
+// (down from its rest above the track, up again) until three frames with its base above 0 have
+// been counted, and stays where it is after that.
+TEST_F(RunFixture, BobberWaitsForThePencilThenBobsItsLoops) {
+    Build();
+    GameObject* bobber = Piece("Obstacle", {0, 0.01f, 20}, {0.6f, 0.5f, 0.6f});
+    auto* mover = bobber->AddComponent<scrivel::PencilMoveUpDown>();
+    mover->moveSpeed = 3.0f;  // 0.05 a frame
+    mover->loopCount = 3;
+    mover->takeEffectDistance = 5.0f;
+    player->transform().SetPosition({0, 0, 14.9f});
+    Frames(30);
+    EXPECT_FLOAT_EQ(bobber->transform().position().y, 0.01f) << "the pencil is 5.1 away";
+    player->transform().SetPosition({0, 0, 15.1f});
+    float lowest = 0.01f;
+    for (int i = 0; i < 600 && mover->currentLoopCount < 3; ++i) {
+        Frames(1);
+        lowest = std::min(lowest, bobber->transform().position().y);
+    }
+    ASSERT_EQ(mover->currentLoopCount, 3);
+    EXPECT_LT(lowest, -0.5f) << "it sank below the track, its whole height";
+    EXPECT_GT(lowest, -0.5f - 0.051f);
+    const float rest = bobber->transform().position().y;
+    EXPECT_GT(rest, 0.0f);
+    Frames(60);
+    EXPECT_FLOAT_EQ(bobber->transform().position().y, rest) << "done after three loops";
+}
+
+// Own gravity replaces the world's: the fall is gravityScale × 9.81 per second², whatever the mass;
+// a scale of 0 floats. A body without a rigid body is left alone.
+TEST_F(RunFixture, CustomGravityIsAnAccelerationOfItsOwn) {
+    struct Case {
+        float mass, scale;
+    };
+    const Case cases[] = {{1.0f, 2.0f}, {5.0f, 2.0f}, {1.0f, 0.0f}, {1.0f, 0.5f}};
+    std::vector<engine::Rigidbody*> bodies;
+    float x = -3.0f;
+    for (const Case& c : cases) {
+        GameObject* go = world().CreateGameObject("Falling");
+        go->transform().SetPosition({x += 1.5f, 50, 0});
+        go->AddComponent<engine::BoxCollider>();
+        auto* rb = go->AddComponent<engine::Rigidbody>();
+        rb->mass = c.mass;
+        go->AddComponent<scrivel::CustomGravity>()->gravityScale = c.scale;
+        bodies.push_back(rb);
+    }
+    GameObject* plain = world().CreateGameObject("NoBody");
+    plain->transform().SetPosition({5, 50, 0});
+    plain->AddComponent<scrivel::CustomGravity>();
+    Frames(60);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "mass " << cases[i].mass << ", scale " << cases[i].scale);
+        EXPECT_FALSE(bodies[i]->useGravity);
+        // One second of fixed steps: v = -9.81 × scale.
+        EXPECT_NEAR(bodies[i]->velocity().y, -9.81f * cases[i].scale, 0.25f);
+    }
+    EXPECT_FLOAT_EQ(plain->transform().position().y, 50.0f);
+}
+
+// Wearing another skin re-dresses the pencil's body and tip, its trail (material and colour, the
+// trail keeping whether it was shown), and every cut piece lying on the track.
+TEST_F(RunFixture, ANewSkinReDressesPencilTrailAndCutPieces) {
+    Build();
+    GameObject* head = world().CreateGameObject("PencilHead", &player->transform());
+    auto* headRenderer = head->AddComponent<engine::MeshRenderer>();
+    headRenderer->meshName = "PencilHead";
+    view->pencilHead = head;
+    auto* t = trail->AddComponent<engine::TrailRenderer>();
+    trail->SetActive(false);
+    GameObject* cut = world().CreateGameObject("PencilCut");
+    cut->AddComponent<scrivel::PencilCut>();
+    GameObject* cutBody = world().CreateGameObject("Body", &cut->transform());
+    auto* cutRenderer = cutBody->AddComponent<engine::MeshRenderer>();
+    cutRenderer->meshName = "PencilBody";
+    Frames(1);
+
+    const auto skin = [](int id) {
+        return engine::RenderResources::LoadMaterial("Scrivel/3DModels/SkinMaterials/Skin " +
+                                                     std::to_string(id));
+    };
+    ASSERT_NE(skin(1), nullptr);
+    ASSERT_NE(skin(3), nullptr);
+    ASSERT_NE(skin(1)->color, skin(3)->color) << "two skins that look different";
+    EXPECT_EQ(cutRenderer->material(0), skin(1)) << "a cut piece starts in the worn skin";
+
+    Player().SetCurrentSkinId(3);
+    auto* bodyRenderer = body->GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(bodyRenderer->material(0), skin(3));
+    EXPECT_EQ(headRenderer->material(1), skin(3)) << "the tip's skin slot";
+    ASSERT_EQ(t->materials().size(), 1u);
+    EXPECT_EQ(t->materials()[0], skin(3));
+    ASSERT_FALSE(t->colorGradient.colorKeys.empty());
+    for (const auto& key : t->colorGradient.colorKeys) EXPECT_EQ(key.color, glm::vec3(skin(3)->color));
+    EXPECT_FALSE(trail->activeSelf()) << "a hidden trail stays hidden";
+    EXPECT_EQ(cutRenderer->material(0), skin(3));
+
+    // Once destroyed, a cut piece no longer listens.
+    world().Destroy(cut);
+    Frames(1);
+    Player().SetCurrentSkinId(1);
+    EXPECT_EQ(bodyRenderer->material(0), skin(1));
+}
+
+}  // namespace
+}  // namespace run_test
