@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/TTEventDispatcher.h"
+#include "config/Constant.h"
+#include "config/GameMan.h"
 #include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +27,8 @@
 #include "run/RunOutcome.h"
 #include "run/ScrivelGameView.h"
 #include "ui/DialogManager.h"
+#include "ui/ScrivelBoxComponent.h"
+#include "ui/ScrivelBoxItemComponent.h"
 #include "ui/ScrivelResultComponent.h"
 
 namespace scrivel {
@@ -357,9 +362,64 @@ void AutoPlayer::Press(const std::string& path, const std::string& what) {
     if (engine::Input* in = engine::Input::Current()) in->PressButton(path);
 }
 
+void AutoPlayer::OnDiamonds(const TTEvent& e) {
+    if (const auto* u = dynamic_cast<const DiamondsUpdate*>(e.data); u && inRoom_) roomDiamonds_ += u->delta;
+}
+
+void AutoPlayer::PressObject(engine::GameObject& go, const std::string& what) {
+    sincePress_ = 0.0f;
+    if (!what.empty()) Say(what);
+    auto* ui = engine::Engine::Get().GetSystem<engine::UiSystem>();
+    engine::Input* in = engine::Input::Current();
+    if (!ui || !in) return;
+    ui->UpdateLayout();
+    if (const auto at = ui->ScreenCenterOf(go)) {
+        const int f = in->FreeFingerId();
+        in->InjectDown(f, *at);
+        in->InjectUp(f, *at);
+    }
+}
+
+void AutoPlayer::HandleChestRoom(engine::GameObject& room) {
+    auto* box = room.GetComponent<ScrivelBoxComponent>();
+    if (!box) return;
+    if (GameMan::Instance()->currentKeyCount > 0) {
+        for (const auto& cell : box->cells) {
+            engine::GameObject* go = cell.get();
+            auto* chest = go ? go->GetComponent<ScrivelBoxItemComponent>() : nullptr;
+            if (chest && !chest->opened) {
+                PressObject(*go, "");
+                return;
+            }
+        }
+    }
+    if (!moreKeysTried_ && box->ndWatchAds && box->ndWatchAds->activeInHierarchy()) {
+        moreKeysTried_ = true;
+        PressObject(*box->ndWatchAds, "ChestRoom more keys for a video");
+        return;
+    }
+    Press("Canvas/ChestRoom/Panel/Close", "");
+}
+
 bool AutoPlayer::HandleDialogs(ScrivelGameView* view, float dt) {
     if (!DialogManager::Exists()) return false;
+    if (!listening_) {
+        listening_ = true;
+        TTEventDispatcher::Instance()->AddEventListener(
+            Constant::UpdateDiamonds, TTListenerSelector::Bind(this, &AutoPlayer::OnDiamonds));
+    }
     const auto open = DialogManager::Instance()->Dialogs();
+    const bool roomOpen =
+        std::any_of(open.begin(), open.end(), [](engine::GameObject* d) { return d->name() == "ChestRoom"; });
+    if (roomOpen && !inRoom_) {
+        inRoom_ = true;
+        roomDiamonds_ = 0;
+        moreKeysTried_ = false;
+    } else if (!roomOpen && inRoom_) {
+        inRoom_ = false;
+        claimedDiamonds += roomDiamonds_;
+        Say("ChestRoom chests +" + std::to_string(roomDiamonds_));
+    }
     if (open.empty()) {
         dialog_.reset();
         return false;
@@ -411,6 +471,10 @@ bool AutoPlayer::HandleDialogs(ScrivelGameView* view, float dt) {
             dialogStage_ = 2;
             Press(at + "FailView/Close", "ResultView close, level again");
         }
+        return true;
+    }
+    if (name == "ChestRoom") {
+        HandleChestRoom(*top);
         return true;
     }
     if (dialogStage_ > 0 && sincePress_ < 3.0f) return true;  // an earlier press is still being answered

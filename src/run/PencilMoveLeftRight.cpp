@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "run/PencilReach.h"
 
 namespace scrivel {
 
@@ -16,11 +17,27 @@ void PencilMoveLeftRight::BindFields(engine::FieldBinder& b) {
 }
 
 void PencilMoveLeftRight::Start() {
+    reach_.Attach(transform());
     if (auto b = engine::MeshRenderer::HierarchyBounds(gameObject())) bounds = *b;
 }
 
 void PencilMoveLeftRight::Update() {
-    transform().Translate(glm::vec3(moveSpeed * engine::Time::deltaTime(), 0.0f, 0.0f));
+    const float dt = engine::Time::deltaTime();
+    if (!reach_.Near()) {
+        if (!owed_.empty() && owed_.back().first == dt)
+            ++owed_.back().second;
+        else
+            owed_.emplace_back(dt, 1);
+        return;
+    }
+    for (const auto& [missed, frames] : owed_)
+        for (int i = 0; i < frames; ++i) Step(missed);
+    owed_.clear();
+    Step(dt);
+}
+
+void PencilMoveLeftRight::Step(float dt) {
+    transform().Translate(glm::vec3(moveSpeed * dt, 0.0f, 0.0f));
     const float x = transform().position().x;
     const float w = bounds.size.x;
     if (x - w / 2.0f < -xLimit)

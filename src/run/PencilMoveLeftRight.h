@@ -1,6 +1,10 @@
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/render/Bounds.h"
+#include "run/PencilReach.h"
 
 namespace scrivel {
 
@@ -14,6 +18,13 @@ public:
     void BindFields(engine::FieldBinder& b) override;
     void Start() override;
     void Update() override;
+
+private:
+    // Out of sight it holds still; on its first frame back it covers the frames it missed, bounce
+    // for bounce, so it is where it would have been.
+    void Step(float dt);
+    PencilReach reach_;
+    std::vector<std::pair<float, int>> owed_;  // frame times missed, as runs of equal times
 };
 
 }  // namespace scrivel

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "run/PencilReach.h"
 #include "run/ScrivelGameView.h"
 
 namespace scrivel {
@@ -19,10 +20,24 @@ void PencilMoveUpDown::BindFields(engine::FieldBinder& b) {
 }
 
 void PencilMoveUpDown::Start() {
+    reach_.Attach(transform());
     if (auto b = engine::MeshRenderer::HierarchyBounds(gameObject())) bounds = *b;
 }
 
 void PencilMoveUpDown::Update() {
+    const float dt = engine::Time::deltaTime();
+    if (loopCount < 1) {
+        if (!reach_.Near()) {
+            if (!owed_.empty() && owed_.back().first == dt)
+                ++owed_.back().second;
+            else
+                owed_.emplace_back(dt, 1);
+            return;
+        }
+        for (const auto& [missed, frames] : owed_)
+            for (int i = 0; i < frames; ++i) Step(missed);
+        owed_.clear();
+    }
     if (loopCount >= 1) {
         if (currentLoopCount >= loopCount) return;
         if (takeEffectDistance > 0.0f) {
@@ -34,7 +49,11 @@ void PencilMoveUpDown::Update() {
                 return;
         }
     }
-    transform().Translate(glm::vec3(0.0f, -moveSpeed * engine::Time::deltaTime(), 0.0f));
+    Step(dt);
+}
+
+void PencilMoveUpDown::Step(float dt) {
+    transform().Translate(glm::vec3(0.0f, -moveSpeed * dt, 0.0f));
     const float y = transform().position().y;
     if (y > 0.0f) {
         moveSpeed = std::fabs(moveSpeed);

@@ -1,6 +1,10 @@
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/render/Bounds.h"
+#include "run/PencilReach.h"
 
 namespace scrivel {
 
@@ -17,6 +21,14 @@ public:
     void BindFields(engine::FieldBinder& b) override;
     void Start() override;
     void Update() override;
+
+private:
+    // Without a loop count it never stops: out of sight it holds still and, on its first frame back,
+    // covers the frames it missed one by one, so it is where it would have been. One with a loop
+    // count waits for the pencil anyway and always runs.
+    void Step(float dt);
+    PencilReach reach_;
+    std::vector<std::pair<float, int>> owed_;  // frame times missed, as runs of equal times
 };
 
 }  // namespace scrivel

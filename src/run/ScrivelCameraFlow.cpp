@@ -1,8 +1,14 @@
 #include "run/ScrivelCameraFlow.h"
 
+#include <algorithm>
+
+#include "engine/core/Engine.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "run/PencilReach.h"
 
 namespace scrivel {
 
@@ -12,6 +18,22 @@ void ScrivelCameraFlow::BindFields(engine::FieldBinder& b) {
     b.Field("flowed", flowed);
 }
 
+void ScrivelCameraFlow::Start() {
+    const auto* cam = gameObject().GetComponent<engine::Camera>();
+    if (!cam) return;
+    sightDistance = cam->farClipPlane;
+    if (const auto* light = engine::Engine::Get().world().FindObjectOfType<engine::Light>())
+        sightDistance = std::min(sightDistance, light->settings.fogEnd);
+    UpdateSeen();
+}
+
+void ScrivelCameraFlow::UpdateSeen() {
+    if (sightDistance <= 0.0f) return;
+    const float z = transform().position().z;
+    seenFromZ = z - PencilReach::kBehind - PencilReach::kMargin;
+    seenToZ = z + sightDistance + PencilReach::kMargin;
+}
+
 void ScrivelCameraFlow::StartFlow() {
     startPosition = transform().position();
     if (engine::GameObject* t = target.get()) offset = t->transform().position() - startPosition;
@@ -19,6 +41,7 @@ void ScrivelCameraFlow::StartFlow() {
 }
 
 void ScrivelCameraFlow::LateUpdate() {
+    UpdateSeen();
     if (!flowed) return;
     engine::GameObject* t = target.get();
     if (!t) return;

@@ -16,9 +16,19 @@ public:
     glm::vec3 startPosition{0.0f};
 
     void BindFields(engine::FieldBinder& b) override;
+    void Start() override;
     void LateUpdate() override;
+    // How far along the track the camera shows anything: the nearer of its far plane and the end of
+    // the scene's fog (0 until started, or without a camera).
+    float sightDistance = 0.0f;
+    // The stretch of track that counts as in sight this frame (see PencilReach); all of it until the
+    // camera has started.
+    float seenFromZ = -1e30f, seenToZ = 1e30f;
     void StartFlow();
     void StopFlow() { flowed = false; }
+
+private:
+    void UpdateSeen();
 };
 
 }  // namespace scrivel

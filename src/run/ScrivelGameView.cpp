@@ -44,7 +44,6 @@
 #include "ui/ScrivelResultComponent.h"
 #include "ui/ScrivelStoreComponent.h"
 #include "ui/SettingComponent.h"
-#include "ui/UpgradeItem.h"
 
 namespace scrivel {
 
@@ -65,21 +64,8 @@ void PlayButton() {
     AudioPlayer::Instance()->PlayEffectByKey("button");
 }
 
-// Each upgrade slot of the start panel takes an upgrade button, once.
-void InitUpgradeItem(engine::GameObject& widget, UpgradeType type) {
-    UpgradeItem* item = widget.GetComponentInChildren<UpgradeItem>();
-    if (!item) {
-        engine::GameObject* go =
-            engine::Prefab::Instantiate(AppConstant::GamePrefix + "Prefabs/UpgradeItem", &widget.transform());
-        item = go ? go->GetComponent<UpgradeItem>() : nullptr;
-    }
-    if (item) item->Init(type);
-}
-
-// The skin button opens the skin store.
-void OpenSkinStore() {
-    ScrivelStoreComponent::CreateAndPop();
-}
+// Until UpgradeItem lands: the upgrade widgets keep their look from the scene.
+void InitUpgradeItem(engine::GameObject& /*widget*/, UpgradeType /*type*/) {}
 
 // How long before a loss the pencil stands again after a revive: far enough back that what ended
 // the run is ahead of it, not under it.
@@ -752,7 +738,7 @@ void ScrivelGameView::OnVibrateClicked() {
 void ScrivelGameView::OnSkinClicked() {
     PlayButton();
     PlayerMan::Instance()->SetSkinGuided();
-    OpenSkinStore();
+    ScrivelStoreComponent::CreateAndPop();
 }
 
 void ScrivelGameView::OnPauseClicked() {

@@ -1,17 +1,27 @@
 #pragma once
 #include <glm/vec3.hpp>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "run/PencilReach.h"
 
 namespace scrivel {
 
-// Spins about its own axes, in degrees per second.
+// Spins about its own axes, in degrees per second. Out of sight (see PencilReach) it holds still;
+// on its first frame back it turns through the frames it missed one by one, so it stands exactly
+// as it would have.
 class ScrivelItemRotate : public engine::Component {
 public:
     glm::vec3 RotateSpeed{0.0f, 40.0f, 0.0f};
 
     void BindFields(engine::FieldBinder& b) override;
+    void Start() override;
     void Update() override;
+
+private:
+    PencilReach reach_;
+    std::vector<std::pair<float, int>> owed_;  // frame times missed out of sight, as runs of equal times
 };
 
 }  // namespace scrivel

@@ -36,11 +36,6 @@ void ScrivelGetSkinComponent::Init(std::function<void()> action) {
     if (cfg && skin) skin->SetSprite(AppConstant::GamePrefix + "SkinsUI", cfg->image);
 }
 
-void ScrivelGetSkinComponent::OnWatchAdsSkinOwned(const SkinConfig& skinCfg) {
-    // The skin rules (a skin earned while worn on trial stays for good) live with the game's.
-    GameMan::Instance()->OnWatchAdsSkinOwned(skinCfg);
-}
-
 void ScrivelGetSkinComponent::WatchClicked() {
     PlayButton();
     engine::Ref<ScrivelGetSkinComponent> self(this);
@@ -58,7 +53,7 @@ void ScrivelGetSkinComponent::WatchClicked() {
             return;
         }
         const SkinConfig skinCfg = *cfg;
-        OnWatchAdsSkinOwned(skinCfg);
+        GameMan::Instance()->OnWatchAdsSkinOwned(skinCfg);
         pm.SetSkinPercent(0.0f);
         pm.SetWaitSkinId(0);
         const auto sprite = skinCfg.GetSpriteName();

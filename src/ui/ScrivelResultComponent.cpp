@@ -99,7 +99,7 @@ void ScrivelResultComponent::InitWith(bool success, int level, int goldCount, fl
         if (watchAdsClaimText)
             watchAdsClaimText->SetText(
                 loc.Format("multi_claim_title", Constant::MultiClaimRange[0], Constant::MultiClaimRange[1]));
-        const int skinId = WaitingSkinId();
+        const int skinId = GameMan::Instance()->GetOrGenerateSkinId();
         if (skinId < 1) {
             SetShown(ndSkin, false);
         } else {
@@ -139,14 +139,6 @@ void ScrivelResultComponent::UpdateSkinProgress(float percent) {
         anim->PlayNumAnim(static_cast<int>(from * 100.0f), static_cast<int>(to * 100.0f), [] {});
     }
     pm.SetSkinPercent(to);
-}
-
-int ScrivelResultComponent::WaitingSkinId() {
-    return GameMan::Instance()->GetOrGenerateSkinId();
-}
-
-void ScrivelResultComponent::OpenKeyBox(std::function<void()> closeAction) {
-    ScrivelBoxComponent::CreateAndPop(std::move(closeAction));
 }
 
 void ScrivelResultComponent::ClaimClicked() {
@@ -199,7 +191,7 @@ void ScrivelResultComponent::OfferSkin(std::function<void(ScrivelResultComponent
 void ScrivelResultComponent::AfterGetSkin() {
     if (currentLevel % 5 == 0) {
         engine::Ref<ScrivelResultComponent> self(this);
-        OpenKeyBox([self] {
+        ScrivelBoxComponent::CreateAndPop([self] {
             if (self) self->CloseAndEnterNext();
         });
         return;

@@ -178,7 +178,7 @@ TEST_F(Result, EveryFifthLevelOpensTheKeyBoxAfterAPlainClaimOnly) {
             ASSERT_TRUE(Press("Canvas/ResultView/SuccessView/Claim"));
         }
         Seconds(2.6f);
-        EXPECT_EQ(fx.engine().world().Find("Canvas/ChestRoom") != nullptr ? 1 : 0, c.keyBoxes)
+        EXPECT_EQ(fx.engine().world().Find("Canvas/ChestRoom") != nullptr, c.keyBoxes == 1)
             << c.level << (c.video ? " video" : " plain");
         dialogs().CloseAll();
         Frames(1);

@@ -42,13 +42,14 @@ struct Played {
         for (std::size_t at = out.find(needle); at != std::string::npos; at = out.find(needle, at + 1)) ++n;
         return n;
     }
-    // The diamonds the bot's claim lines report ("… claim x3 +111 …").
+    // The diamonds the bot's lines report ("… claim x3 +111 …", "ChestRoom chests +75").
     int ClaimedByTheBot() const {
-        static const std::regex claim(R"(autoplay: ResultView (plain|video) claim x\d+ \+(\d+))");
+        static const std::regex claim(
+            R"(autoplay: (ResultView (plain|video) claim x\d+|ChestRoom chests) \+(\d+))");
         int sum = 0;
         for (auto it = std::sregex_iterator(out.begin(), out.end(), claim); it != std::sregex_iterator();
              ++it)
-            sum += std::stoi((*it)[2]);
+            sum += std::stoi((*it)[3]);
         return sum;
     }
 };

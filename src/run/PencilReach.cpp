@@ -1,0 +1,22 @@
+#include "run/PencilReach.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "run/ScrivelCameraFlow.h"
+#include "run/ScrivelGameView.h"
+
+namespace scrivel {
+
+void PencilReach::Attach(const engine::Transform& piece) {
+    const ScrivelGameView* view = ScrivelGameView::instance;
+    engine::GameObject* cam = view ? view->camera.get() : nullptr;
+    flow_ = cam ? cam->GetComponent<ScrivelCameraFlow>() : nullptr;
+    z_ = piece.position().z;
+}
+
+bool PencilReach::Near() const {
+    const ScrivelCameraFlow* flow = flow_.get();
+    return !flow || (z_ >= flow->seenFromZ && z_ <= flow->seenToZ);
+}
+
+}  // namespace scrivel

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace scrivel {
+
+class ScrivelCameraFlow;
+
+// What the player can see of the track: from a little behind the camera to where the fog (or the
+// camera's far plane, if nearer) swallows everything, plus a margin on both sides. Pieces outside it
+// do not turn, bob or slide; they keep the frames they missed and go through them on their first
+// frame back, which comes well before the pencil or the bot's look ahead can reach them, so they
+// stand exactly where they would have.
+class PencilReach {
+public:
+    static constexpr float kMargin = 20.0f;  // units of track beyond the visible range
+    static constexpr float kBehind = 10.0f;  // units behind the camera still counted as seen
+
+    // Looks up the game's camera and the piece's place along the track (pieces that hold still out
+    // of sight never move along it). Without a camera everything counts as near.
+    void Attach(const engine::Transform& piece);
+    bool Near() const;
+
+private:
+    engine::Ref<ScrivelCameraFlow> flow_;
+    float z_ = 0.0f;
+};
+
+}  // namespace scrivel
