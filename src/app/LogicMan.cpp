@@ -2,6 +2,7 @@
 
 #include "config/ConfigMan.h"
 #include "config/GameMan.h"
+#include "economy/PopupMan.h"
 #include "engine/core/Log.h"
 #include "player/PlayerMan.h"
 
@@ -27,6 +28,8 @@ void LogicMan::OnGameEnter() {
     PlayerMan::Instance()->ClampUpgradeCounts(lengths);
     PlayerMan::Instance()->RepairRecord(static_cast<int>(cfg.skinConfigs.size()));
     GameMan::Instance()->RegisterRemoteConfig();
+    // The automatic offers watch for each level's start screen from now on.
+    PopupMan::Instance();
 }
 
 }  // namespace scrivel

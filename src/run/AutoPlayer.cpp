@@ -7,7 +7,6 @@
 
 #include "app/TTEventDispatcher.h"
 #include "config/Constant.h"
-#include "config/GameMan.h"
 #include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -21,13 +20,12 @@
 #include "engine/ui/UiSystem.h"
 #include "platform/AdsManager.h"
 #include "player/PlayerMan.h"
+#include "run/EconomyBot.h"
 #include "run/PencilMoveLeftRight.h"
 #include "run/PencilMoveUpDown.h"
 #include "run/RunOutcome.h"
 #include "run/ScrivelGameView.h"
 #include "ui/DialogManager.h"
-#include "ui/ScrivelBoxComponent.h"
-#include "ui/ScrivelBoxItemComponent.h"
 #include "ui/ScrivelResultComponent.h"
 
 namespace scrivel {
@@ -41,6 +39,7 @@ void AutoPlayer::StartIfAsked() {
     if (!s.GetBool("autoplay.enabled", false)) return;
     if (Exists()) return;
     AutoPlayer* bot = Instance();
+    EconomyBot::StartIfAsked();
     bot->levels = s.GetInt("autoplay.levels", 0);
     bot->trace_ = s.GetBool("autoplay.trace", false);
     bot->sdlInput_ = s.GetString("autoplay.input", "inject") == "sdl";
@@ -371,41 +370,6 @@ void AutoPlayer::OnDiamonds(const TTEvent& e) {
     if (const auto* u = dynamic_cast<const DiamondsUpdate*>(e.data); u && inRoom_) roomDiamonds_ += u->delta;
 }
 
-void AutoPlayer::PressObject(engine::GameObject& go, const std::string& what) {
-    sincePress_ = 0.0f;
-    if (!what.empty()) Say(what);
-    auto* ui = engine::Engine::Get().GetSystem<engine::UiSystem>();
-    engine::Input* in = engine::Input::Current();
-    if (!ui || !in) return;
-    ui->UpdateLayout();
-    if (const auto at = ui->ScreenCenterOf(go)) {
-        const int f = in->FreeFingerId();
-        in->InjectDown(f, *at);
-        in->InjectUp(f, *at);
-    }
-}
-
-void AutoPlayer::HandleChestRoom(engine::GameObject& room) {
-    auto* box = room.GetComponent<ScrivelBoxComponent>();
-    if (!box) return;
-    if (GameMan::Instance()->currentKeyCount > 0) {
-        for (const auto& cell : box->cells) {
-            engine::GameObject* go = cell.get();
-            auto* chest = go ? go->GetComponent<ScrivelBoxItemComponent>() : nullptr;
-            if (chest && !chest->opened) {
-                PressObject(*go, "");
-                return;
-            }
-        }
-    }
-    if (!moreKeysTried_ && box->ndWatchAds && box->ndWatchAds->activeInHierarchy()) {
-        moreKeysTried_ = true;
-        PressObject(*box->ndWatchAds, "ChestRoom more keys for a video");
-        return;
-    }
-    Press("Canvas/ChestRoom/Panel/Close", "");
-}
-
 bool AutoPlayer::HandleDialogs(ScrivelGameView* view, float dt) {
     if (!DialogManager::Exists()) return false;
     if (!listening_) {
@@ -419,7 +383,6 @@ bool AutoPlayer::HandleDialogs(ScrivelGameView* view, float dt) {
     if (roomOpen && !inRoom_) {
         inRoom_ = true;
         roomDiamonds_ = 0;
-        moreKeysTried_ = false;
     } else if (!roomOpen && inRoom_) {
         inRoom_ = false;
         claimedDiamonds += roomDiamonds_;
@@ -478,10 +441,8 @@ bool AutoPlayer::HandleDialogs(ScrivelGameView* view, float dt) {
         }
         return true;
     }
-    if (name == "ChestRoom") {
-        HandleChestRoom(*top);
-        return true;
-    }
+    // The chest room, the wheel, the daily bonus and the skin store are the economy bot's
+    // (EconomyBot); the diamonds won while the room is open are counted above all the same.
     if (dialogStage_ > 0 && sincePress_ < 3.0f) return true;  // an earlier press is still being answered
     ++dialogStage_;
     if (name == "SkinUnlock") {

@@ -50,8 +50,6 @@ private:
     bool HandleDialogs(ScrivelGameView* view, float dt);
     void Press(const std::string& path, const std::string& what);
     // Taps the middle of a UI object, as a finger would.
-    void PressObject(engine::GameObject& go, const std::string& what);
-    void HandleChestRoom(engine::GameObject& room);
     void OnDiamonds(const TTEvent& e);
     void Say(const std::string& line);
     bool LosingOnPurpose() const;
@@ -63,7 +61,6 @@ private:
     bool listening_ = false;
     int roomDiamonds_ = 0;  // credited while the key box is open
     bool inRoom_ = false;
-    bool moreKeysTried_ = false;
     bool pendingQuit_ = false;
     float sinceFinish_ = 0.0f;
     void Steer(ScrivelGameView& view);

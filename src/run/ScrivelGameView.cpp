@@ -44,6 +44,7 @@
 #include "ui/ScrivelResultComponent.h"
 #include "ui/ScrivelStoreComponent.h"
 #include "ui/SettingComponent.h"
+#include "ui/UpgradeItem.h"
 
 namespace scrivel {
 
@@ -64,8 +65,16 @@ void PlayButton() {
     AudioPlayer::Instance()->PlayEffectByKey("button");
 }
 
-// Until UpgradeItem lands: the upgrade widgets keep their look from the scene.
-void InitUpgradeItem(engine::GameObject& /*widget*/, UpgradeType /*type*/) {}
+// Each upgrade slot of the start panel takes an upgrade button, once.
+void InitUpgradeItem(engine::GameObject& widget, UpgradeType type) {
+    UpgradeItem* item = widget.GetComponentInChildren<UpgradeItem>();
+    if (!item) {
+        engine::GameObject* go =
+            engine::Prefab::Instantiate(AppConstant::GamePrefix + "Prefabs/UpgradeItem", &widget.transform());
+        item = go ? go->GetComponent<UpgradeItem>() : nullptr;
+    }
+    if (item) item->Init(type);
+}
 
 // How long before a loss the pencil stands again after a revive: far enough back that what ended
 // the run is ahead of it, not under it.
@@ -590,7 +599,7 @@ void ScrivelGameView::OnFailViewClosed(bool revived) {
         return;
     }
     ReportLoss();
-    RunOutcome::Instance()->CheckAndEnterGameScene();
+    RunOutcome::Instance()->EnterNextAfterResult();
 }
 
 void ScrivelGameView::OnRevive() {

@@ -267,7 +267,7 @@ void ScrivelResultComponent::Close() {
 
 void ScrivelResultComponent::CloseAndEnterNext() {
     Close();
-    RunOutcome::Instance()->CheckAndEnterGameScene();
+    RunOutcome::Instance()->EnterNextAfterResult();
 }
 
 void ScrivelResultComponent::HideRevive() {

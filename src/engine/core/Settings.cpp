@@ -35,7 +35,7 @@ Settings::Json Settings::Defaults() {
         "http": {"connectTimeoutSeconds": 5, "caBundle": ""},
         "render": {"msaa": -1},
         "physics": {"fixedStep": 0.02, "gravity": [0, -9.81, 0]},
-        "autoplay": {"enabled": false, "levels": 0, "input": "inject"},
+        "autoplay": {"enabled": false, "levels": 0, "input": "inject", "economy": true},
         "clock": {"offsetHours": 0},
         "screenshot": {"file": "", "atFrame": 60, "quit": true},
         "feedbackEmail": "feedback@scrivel.example",
