@@ -69,6 +69,8 @@ void DesktopSdk::WriteLog(nlohmann::json line) {
 
 void DesktopSdk::Record(const std::string& method, const SdkArgs& args, const nlohmann::json& result) {
     calls_.push_back(Call{method, args});
+    if (calls_.size() > kKeptCalls) calls_.pop_front();
+    ++callCounts_[method];
     nlohmann::json line = {{"type", "call"}, {"method", method}, {"args", ArgsJson(args)}};
     if (!result.is_null()) line["result"] = result;
     WriteLog(std::move(line));
@@ -80,10 +82,8 @@ void DesktopSdk::Send(const std::string& method, const std::string& arg) {
 }
 
 int DesktopSdk::CountCalls(const std::string& method) const {
-    int n = 0;
-    for (const auto& c : calls_)
-        if (c.method == method) ++n;
-    return n;
+    const auto it = callCounts_.find(method);
+    return it == callCounts_.end() ? 0 : it->second;
 }
 
 void DesktopSdk::CallStatic(const std::string& method, const SdkArgs& args) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -44,7 +46,10 @@ public:
     // The overlay's buttons (the UI and tests press them).
     void PressSkip();
     void PressClose();
-    const std::vector<Call>& calls() const { return calls_; }
+    // The newest calls (at most kKeptCalls: a long run makes thousands a minute) and how often
+    // each method was called in all.
+    static constexpr std::size_t kKeptCalls = 4096;
+    const std::deque<Call>& calls() const { return calls_; }
     int CountCalls(const std::string& method) const;
 
     // Changes what the simulator answers (tests).
@@ -78,7 +83,8 @@ private:
     bool remoteReady_ = false;
     float clock_ = 0.0f;
     Overlay overlay_;
-    std::vector<Call> calls_;
+    std::deque<Call> calls_;
+    std::map<std::string, int, std::less<>> callCounts_;
     std::unique_ptr<std::ofstream> log_;
 };
 

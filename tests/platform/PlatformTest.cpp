@@ -164,6 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"nofill", false, {}, false}),
     [](const ::testing::TestParamInfo<VideoCase>& i) { return std::string(i.param.policy); });
 
+// A long run makes thousands of SDK calls a minute: the simulator keeps the newest and counts
+// the rest, so memory stays flat however long the game runs.
+TEST_F(Platform, TheSimulatorKeepsABoundedRecordOfCalls) {
+    const int before = sdk->CountCalls("vibrate");
+    for (int i = 0; i < 20'000; ++i) sdk->CallStatic("vibrate", {std::string("light")});
+    EXPECT_EQ(sdk->calls().size(), scrivel::DesktopSdk::kKeptCalls);
+    EXPECT_EQ(sdk->CountCalls("vibrate"), before + 20'000);
+    sdk->CallStatic("showBannerAd", {std::string("bottom")});
+    EXPECT_EQ(sdk->calls().back().method, "showBannerAd");
+}
+
 // Intervals come from the server in seconds; in milliseconds they stop at the end of the range.
 TEST_F(Platform, IntervalsBeyondTheIntRangeSaturate) {
     AdsManager& ads = *AdsManager::Instance();
