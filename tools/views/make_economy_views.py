@@ -88,7 +88,7 @@ def skin_view():
         "indicators": ["Panel/Dots/Dot%d/On" % (i + 1) for i in range(4)],
         "skinPageContent": "Panel/PageView/Content",
         "pageView": "Panel/PageView",
-    }, [panel(700, 1140, "@skin_title", y=-20, children=[
+    }, [panel(700, 1120, "@skin_title", y=-50, children=[
         node("Current", at(0, 385, 300, 230), [img("glow", color="#FFFFFF90", raycast=False)], [
             node("Pedestal", at(0, -92, 220, 40), [img("pill_dark", sliced=True, color="#00000040",
                                                       raycast=False)]),
@@ -98,7 +98,7 @@ def skin_view():
         node("Dots", at(0, -330, 200, 40), children=dots),
         unlock,
         free,
-        icon_button("Back", "ScrivelStoreComponent.CloseClicked", -290, 520, "icon_back", 84),
+        icon_button("Back", "ScrivelStoreComponent.CloseClicked", -290, 510, "icon_back", 84),
     ]), diamond_bar()])
 
 
