@@ -159,6 +159,13 @@ void AutoPlayer::Update() {
                 fingerX_ += 8.0f;  // more than the start threshold
                 Touch(engine::TouchPhase::Moved, fingerX_);
                 stage_ = 2;
+                waited_ = 0.0f;
+            } else if (stage_ == 2 && waited_ > 1.0f) {
+                // Still waiting: something over the screen (an ad) took the touch. Try again.
+                Touch(engine::TouchPhase::Ended, fingerX_);
+                fingerX_ = engine::UiSystem::CanvasSize().x * 0.5f;
+                stage_ = 0;
+                waited_ = 0.0f;
             }
             break;
         case GameStep::Start:
