@@ -78,14 +78,26 @@ void BM_FrameWithResultDialogAndCoinBurst(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) b.engine().Frame(1.0f / 60.0f);
     auto* fx = scrivel::EffectMan::Instance();
     double worst = 0.0;
+    int over1ms = 0;
+    long frame = 0, worstAt = 0;
     for (auto _ : state) {
         if (fx->activeBursts() == 0)
             fx->Play(0, "Scrivel/Prefabs/DiamondView", {200, 500, 0}, {610, 1220, 0}, 10, [](int) {});
         const auto t0 = std::chrono::steady_clock::now();
         b.engine().Frame(1.0f / 60.0f);
-        worst = std::max(
-            worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        over1ms += us > 1000.0;
+        if (us > worst) {
+            worst = us;
+            worstAt = frame;
+        }
+        ++frame;
     }
+    // On a loaded machine a frame now and then loses the processor for a scheduler tick; these two
+    // show whether a slow frame is a pattern or a one-off.
+    state.counters["frames_over_1ms"] = over1ms;
+    state.counters["worst_at_frame"] = static_cast<double>(worstAt);
     state.counters["objects"] = static_cast<double>(b.engine().world().ObjectCount());
     state.counters["worst_frame_us"] = worst;
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeJson.h"
 
 namespace scrivel {
 
@@ -24,8 +25,10 @@ std::string AppPlayerInfo::ToJson() const {
 }
 
 std::optional<AppPlayerInfo> AppPlayerInfo::FromJson(std::string_view text) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    std::string error;
+    const auto parsed = engine::SafeJson::Parse<nlohmann::json>(text, error);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const nlohmann::json& j = *parsed;
     AppPlayerInfo info;
     if (const auto it = j.find("playCount"); it != j.end()) {
         if (!it->is_object()) {

@@ -1,5 +1,7 @@
 #include "app/AppPlayerMan.h"
 
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -26,12 +28,28 @@ void AppPlayerMan::InitData() {
 void AppPlayerMan::SetPlayed(AppName name) {
     if (!IsTitle(name)) return;
     player.latestPlayApp = name;
-    ++player.playCount[name];
+    // A stored count at the top of the range stays there rather than wrapping.
+    int& count = player.playCount[name];
+    if (count < std::numeric_limits<int>::max()) ++count;
     FlushToStorage();
 }
 
 void AppPlayerMan::FlushToStorage() {
+    if (held_) {
+        dirty_ = true;
+        return;
+    }
     engine::Engine::Get().prefs().SetString(PLAYER_KEY, player.ToJson());
+}
+
+void AppPlayerMan::HoldWrites() {
+    held_ = true;
+}
+
+void AppPlayerMan::ReleaseWrites() {
+    held_ = false;
+    if (dirty_) FlushToStorage();
+    dirty_ = false;
 }
 
 }  // namespace scrivel

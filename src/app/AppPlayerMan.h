@@ -21,6 +21,14 @@ public:
     // Counts a selection of `name` (nothing for None) and stores the record.
     void SetPlayed(AppName name);
     void FlushToStorage();
+    // While held, changes stay in memory; releasing writes the record once if it changed. The
+    // boot holds it until the tables are known good, so a broken install writes nothing.
+    void HoldWrites();
+    void ReleaseWrites();
+
+private:
+    bool held_ = false;
+    bool dirty_ = false;
 };
 
 }  // namespace scrivel

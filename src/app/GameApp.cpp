@@ -13,11 +13,13 @@
 #include <iostream>
 
 #include "app/GameComponents.h"
+#include "app/GamePrepare.h"
 #include "app/LogicMan.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeJson.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "platform/DesktopSdk.h"
@@ -156,6 +158,8 @@ std::optional<std::string> GameApp::Parse(int argc, char** argv, LaunchOptions& 
             o.clockOffsetHours = h;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return "--data-dir needs a folder";
+            // An empty name would quietly fall back to the default folder and its progress.
+            if (o.dataDir.empty()) return "--data-dir needs a folder, not an empty name";
         } else if (a == "--resources") {
             if (!value(o.resources)) return "--resources needs a folder";
         } else if (a == "--settings") {
@@ -197,15 +201,31 @@ bool GameApp::Boot(engine::Engine& eng, const engine::WindowConfig& window) {
     eng.AddSystem<engine::PhysicsSystem>();
     eng.AddSystem<engine::AudioSystem>();
     engine::RenderSystem::Install(eng, window);
-    return eng.scenes().LoadScene("EntryScene");
+    if (!eng.scenes().LoadScene("EntryScene")) {
+        engine::Log::Error("the entry scene could not be built (see above); stopping");
+        return false;
+    }
+    // Everything starts from the entry scene's boot object; without it nothing would ever happen.
+    if (!GamePrepare::inited()) {
+        engine::Log::Error("the entry scene has no boot object (GamePrepare); nothing can start; stopping");
+        return false;
+    }
+    return true;
 }
 
 int GameApp::Run(const LaunchOptions& o) {
     engine::Settings settings;
     if (!o.settingsFile.empty() && !settings.LoadFile(o.settingsFile)) return 2;
     for (const auto& [k, v] : o.overrides) {
-        auto j = engine::Settings::Json::parse(v, nullptr, false);
-        settings.SetChecked(k, j.is_discarded() ? engine::Settings::Json(v) : j);
+        std::size_t at = 0;
+        if (engine::SafeJson::Depth(v, engine::SafeJson::kMaxDepth, at) > engine::SafeJson::kMaxDepth) {
+            engine::Log::Warning("--set " + k.substr(0, 64) + ": the value nests deeper than " +
+                                 std::to_string(engine::SafeJson::kMaxDepth) + " levels; ignored");
+            continue;
+        }
+        std::string error;
+        auto j = engine::SafeJson::Parse<engine::Settings::Json>(v, error);
+        settings.SetChecked(k, j ? std::move(*j) : engine::Settings::Json(v));
     }
     const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     const bool headless = o.headless || settings.GetBool("headless") || noDisplay;
@@ -285,6 +305,13 @@ int GameApp::Run(const LaunchOptions& o) {
         eng.Frame(dt);
         if (frame == 0) firstFrameEnd = Clock::now();
         if (eng.quitRequested()) break;
+        if (const std::string& failed = eng.scenes().failedScene(); !failed.empty()) {
+            const std::string text =
+                "The scene " + failed + " could not be built (see scrivel.log); stopping.";
+            engine::Log::Error(text);
+            if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Scrivel", text.c_str(), nullptr);
+            return 4;
+        }
         if (!LogicMan::Instance()->tablesReady()) {
             const std::string text = "The game's tables could not be loaded (see scrivel.log); stopping.";
             engine::Log::Error(text);

@@ -1,5 +1,6 @@
 #include "app/LoadingScene.h"
 
+#include "app/AppPlayerMan.h"
 #include "app/AppsMan.h"
 #include "app/LogicMan.h"
 #include "economy/StoreMan.h"
@@ -35,10 +36,13 @@ void LoadingScene::OnEnterGameScene() {
     const std::string language = engine::Engine::Get().settings().GetString("language");
     engine::Engine::Get().localization().SetLanguage(language.empty() ? "Chinese" : language);
     engine::QualitySettings::SetLevel(QualityForMemory(engine::SystemInfo::MemoryMb()), true);
+    // Nothing is stored before the tables are known good.
+    AppPlayerMan::Instance()->HoldWrites();
     AppsMan::Instance()->SelectApp(AppName::Scrivel);
     LogicMan::Instance()->StartGame();
     // Never start on half the data: without the tables the binary stops instead.
     if (!LogicMan::Instance()->tablesReady()) return;
+    AppPlayerMan::Instance()->ReleaseWrites();
     StoreMan::Instance()->Init();
     DebugDialogs::StartIfAsked();
     engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeJson.h"
 
 namespace scrivel {
 namespace {
@@ -40,11 +41,15 @@ bool ReadBool(const nlohmann::json& j, const char* field) {
 }  // namespace
 
 std::optional<ServerCfg> ServerCfg::Parse(std::string_view text) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
-        engine::Log::Warning("ServerCfg: the answer is not a JSON object; configuration unchanged");
+    std::string error;
+    const auto parsed = engine::SafeJson::Parse<nlohmann::json>(text, error);
+    if (!parsed || !parsed->is_object()) {
+        engine::Log::Warning("ServerCfg: the answer is not a JSON object (" +
+                             (parsed ? std::string(parsed->type_name()) : error) +
+                             "); configuration unchanged");
         return std::nullopt;
     }
+    const nlohmann::json& j = *parsed;
     ServerCfg cfg;
     cfg.longInterval = ReadInt(j, "longInterval");
     cfg.shortInterval = ReadInt(j, "shortInterval");

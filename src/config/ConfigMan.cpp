@@ -1,13 +1,12 @@
 #include "config/ConfigMan.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "app/AppConstant.h"
 #include "config/GameMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeJson.h"
 #include "player/PlayerMan.h"
 
 namespace scrivel {
@@ -79,19 +78,15 @@ std::optional<ConfigReader::Json> ConfigMan::LoadTableJson(const std::string& pa
         return std::nullopt;
     }
     file = *resolved;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (!in || !(text << in.rdbuf())) {
-        LogTableError(path, file, "cannot be read");
+    std::string error;
+    const auto text = engine::SafeJson::ReadFile(file, error);
+    if (!text) {
+        LogTableError(path, file, "cannot be read (" + error + ")");
         return std::nullopt;
     }
-    try {
-        return ConfigReader::Json::parse(text.str());
-    } catch (const ConfigReader::Json::parse_error& e) {
-        // The message names the line and column.
-        LogTableError(path, file, std::string("malformed JSON: ") + e.what());
-        return std::nullopt;
-    }
+    auto j = engine::SafeJson::Parse<ConfigReader::Json>(*text, error);
+    if (!j) LogTableError(path, file, "malformed JSON at " + error);
+    return j;
 }
 
 bool ConfigMan::Reload() {

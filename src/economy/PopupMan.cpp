@@ -7,6 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "player/PlayerMan.h"
+#include "run/ScrivelGameView.h"
+#include "ui/DialogManager.h"
 #include "ui/GetItemComponent.h"
 #include "ui/ScrivelBoxComponent.h"
 #include "ui/ScrivelDailyBonusComponent.h"
@@ -33,6 +35,23 @@ void PopupMan::SingletonInit() {
     for (auto& [key, entity] : watchAdsMap) watchAdsList.push_back(&entity);
 }
 
+void PopupMan::Update() {
+    const ScrivelGameView* view = ScrivelGameView::instance;
+    if (!view || view->id() == checkedView_) {
+        readyFrames_ = 0;
+        return;
+    }
+    if (view->gameStep != GameStep::TapToStart) {
+        checkedView_ = view->id();  // the run began first: no offers on this level
+        return;
+    }
+    // A couple of frames for the start screen to settle, and nothing else on top of it.
+    if (DialogManager::Instance()->HasDialog() || ++readyFrames_ < 3) return;
+    checkedView_ = view->id();
+    readyFrames_ = 0;
+    CheckAutoPopup();
+}
+
 void PopupMan::CheckAutoPopup() {
     if (!CheckExpiredSkin()) CheckDailyBonus();
 }
@@ -49,7 +68,10 @@ bool PopupMan::CheckDailyBonus() {
 bool PopupMan::TryShowPassPopup(Callback callback) {
     PlayerMan& pm = *PlayerMan::Instance();
     if (pm.player.currentKeyCount > 2) {
-        ScrivelBoxComponent::CreateAndPop(nullptr);
+        // The flow after the result goes on once the room closes.
+        OpenBoxWithKeys([callback] {
+            if (callback) callback(false);
+        });
         return true;
     }
     if (pm.GetLevel() <= Constant::PopupLevelLimit) return false;
@@ -81,8 +103,17 @@ void PopupMan::TryResetPopCount() {
 
 bool PopupMan::CheckAndShowBox() {
     if (PlayerMan::Instance()->player.currentKeyCount < 3) return false;
-    ScrivelBoxComponent::CreateAndPop(nullptr);
+    OpenBoxWithKeys(nullptr);
     return true;
+}
+
+void PopupMan::OpenBoxWithKeys(std::function<void()> closeAction) {
+    PlayerMan& pm = *PlayerMan::Instance();
+    const int held = pm.player.currentKeyCount;
+    pm.SetCurrentKeyCount(std::max(0, held - ScrivelBoxComponent::KEY_COUNT));
+    engine::Log::Info("key box opened with keys: " + std::to_string(held) + " -> " +
+                      std::to_string(pm.player.currentKeyCount));
+    ScrivelBoxComponent::CreateAndPop(std::move(closeAction));
 }
 
 bool PopupMan::CheckWatchAdsOpenBox(Callback callback) {
@@ -111,6 +142,7 @@ bool PopupMan::CheckWatchAdsGetSkin(Callback callback) {
         SkinPicture(skin), Term("limit_skin_title"), Term("free_title"), 1.0f, "pass_free_skin",
         [skin, callback](bool watched) {
             if (watched) {
+                engine::Log::Info("free trial skin " + std::to_string(skin.id) + " for 12 hours");
                 PlayerMan& pm = *PlayerMan::Instance();
                 pm.SetSkinTime(skin.id);
                 pm.SetClaimedSkin(skin.id);
@@ -137,14 +169,13 @@ std::optional<SkinConfig> PopupMan::GetRandomSkinConfig() const {
 bool PopupMan::CheckExpiredSkin() {
     PlayerMan& pm = *PlayerMan::Instance();
     if (!pm.player.skinTimeMap) return false;
-    bool flag = false;
-    const auto trials = *pm.player.skinTimeMap;  // the answers below change the map
     const int64_t now = Utils::GetCurrentTime();
-    for (const auto& [id, t] : trials) {
+    for (const auto& [id, t] : *pm.player.skinTimeMap) {
         if (t <= 0 || now < t) continue;
         const SkinConfig* cfg = ConfigMan::Instance()->GetSkinConfig(id);
         if (!cfg) continue;  // logged by the lookup; the record repair drops such trials at start
         const int skinId = id;
+        // One offer at a time: the answer to this one brings the next ended trial's.
         GetItemComponent::CreateAndPopWatchAds(
             SkinPicture(*cfg), Term("skin_expire_tips"), Term("forever_title"), 1.0f, "expire_skin",
             [skinId](bool watched) {
@@ -154,11 +185,14 @@ bool PopupMan::CheckExpiredSkin() {
                     p.SetClaimedSkin(skinId);
                 else
                     p.SetCurrentSkinId(1);
+                engine::Log::Info("trial skin " + std::to_string(skinId) +
+                                  " ended: " + (watched ? "kept for a video" : "given back, skin 1 worn"));
+                PopupMan::Instance()->CheckExpiredSkin();
             },
             "open_box");
-        flag = true;
+        return true;
     }
-    return flag;
+    return false;
 }
 
 }  // namespace scrivel

@@ -7,6 +7,7 @@
 
 #include "app/SceneSingleton.h"
 #include "config/SkinConfig.h"
+#include "engine/core/Object.h"
 
 namespace scrivel {
 
@@ -40,11 +41,15 @@ public:
     void CheckAutoPopup();
     bool CheckDailyBonus();
     // After a level's result, before the next level: true when a dialog was opened; `callback`
-    // then hears (once, after the offer's dialogs closed) whether the player took it.
+    // then hears (once, after the offer's dialogs closed) whether the player took it — false when
+    // what opened was the key box.
     bool TryShowPassPopup(Callback callback);
     bool CheckMinPopDialog(Callback callback);
     void TryResetPopCount();
     bool CheckAndShowBox();
+    // The key box that three collected keys open; they are spent by opening it, or the box would
+    // open again after every result. `closeAction` runs when it closes.
+    void OpenBoxWithKeys(std::function<void()> closeAction);
     // The open-a-chest video offer: a watched video opens the lucky wheel. Always true.
     bool CheckWatchAdsOpenBox(Callback callback);
     // The free 12-hour trial skin for a video.
@@ -52,11 +57,20 @@ public:
 
     // A skin the player may be offered or win: not of the reward kind, not owned, not on trial.
     std::optional<SkinConfig> GetRandomSkinConfig() const;
-    // Offers to keep each trial skin that has run out; true when an offer was shown.
+    // Offers to keep each trial skin that has run out, one offer after the other; true when an
+    // offer was shown.
     bool CheckExpiredSkin();
+
+    // Runs CheckAutoPopup once per level, as soon as the level's start screen waits for the player
+    // with no dialog open (a level started at once skips it).
+    void Update() override;
 
 protected:
     void SingletonInit() override;
+
+private:
+    engine::ObjectId checkedView_;
+    int readyFrames_ = 0;
 };
 
 }  // namespace scrivel

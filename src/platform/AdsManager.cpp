@@ -1,5 +1,8 @@
 #include "platform/AdsManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/AppConstant.h"
 #include "engine/core/Log.h"
 #include "platform/AnalyseManager.h"
@@ -12,6 +15,13 @@ namespace scrivel {
 namespace {
 std::int64_t Now() {
     return Utils::GetCurrentTime();
+}
+
+// Seconds (from the server or the tables) as milliseconds, saturated to the int range.
+int Millis(int seconds) {
+    const std::int64_t ms = static_cast<std::int64_t>(seconds) * 1000;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(ms, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }  // namespace
 
@@ -46,11 +56,11 @@ std::string AdsManager::PlaceEnumName(AdsPlace place) {
 void AdsManager::Init(int defaultAdInteval) {
     const std::int64_t now = Now();
     for (int p = 1; p <= 4; ++p)
-        adPlaceMap[static_cast<AdsPlace>(p)] = AdPlaceInfo{defaultAdInteval * 1000, now};
+        adPlaceMap[static_cast<AdsPlace>(p)] = AdPlaceInfo{Millis(defaultAdInteval), now};
 }
 
 void AdsManager::SetAdInterval(int interval) {
-    for (auto& [place, info] : adPlaceMap) info.interval = interval * 1000;
+    for (auto& [place, info] : adPlaceMap) info.interval = Millis(interval);
 }
 
 void AdsManager::TrackBoth(const std::string& event, bool withGame) {

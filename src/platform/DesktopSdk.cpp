@@ -38,11 +38,10 @@ DesktopSdk::DesktopSdk(const engine::Settings& s) {
     notch_ = s.GetBool("device.isNotch", false);
     version_ = s.GetString("device.version");
     if (version_.empty()) version_ = SCRIVEL_VERSION;  // the build's own version unless a test plays another
-    if (const auto* rc = s.Find("sdk.remoteConfig"); rc && rc->is_object())
-        remoteConfig_ = nlohmann::json::parse(rc->dump());
+    if (const auto* rc = s.Find("sdk.remoteConfig"); rc && rc->is_object()) remoteConfig_ = *rc;
     if (!remoteConfig_.is_object()) remoteConfig_ = nlohmann::json::object();
     if (const auto* sched = s.Find("sdk.remoteConfigSchedule"); sched && sched->is_array())
-        remoteSchedule_ = nlohmann::json::parse(sched->dump());
+        remoteSchedule_ = *sched;
     const std::string logFile = s.GetString("sdk.log", "");
     if (!logFile.empty()) {
         log_ = std::make_unique<std::ofstream>(logFile, std::ios::app);
@@ -129,8 +128,13 @@ std::string DesktopSdk::CallStaticReturnStr(const std::string& method, const Sdk
     if (method == "getRemoteConfig") {
         const std::string key = ArgString(args, 0);
         if (remoteReady_ && remoteConfig_.contains(key)) {
+            // The device hands the game text only; any other value is refused, not spelled out.
             const auto& v = remoteConfig_[key];
-            r = v.is_string() ? v.get<std::string>() : v.dump();
+            if (v.is_string())
+                r = v.get<std::string>();
+            else
+                engine::Log::Warning("sdk: remote value \"" + key.substr(0, 64) + "\" is " + v.type_name() +
+                                     ", not text; refused");
         }
     } else if (method == "getVersion") {
         r = version_;

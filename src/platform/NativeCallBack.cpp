@@ -4,6 +4,7 @@
 
 #include "config/RemoteConfigManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeJson.h"
 #include "platform/AdsManager.h"
 
 namespace scrivel {
@@ -11,13 +12,15 @@ namespace {
 
 // The JSON object of a message, or null (with one warning) when the text is not one.
 nlohmann::json ParseObject(const std::string& what, const std::string& str) {
-    auto j = nlohmann::json::parse(str, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        engine::Log::Warning("NativeCallBack " + what +
-                             ": message is not a JSON object, using defaults: " + str.substr(0, 200));
+    std::string error;
+    auto j = engine::SafeJson::Parse<nlohmann::json>(str, error);
+    if (!j || !j->is_object()) {
+        engine::Log::Warning("NativeCallBack " + what + ": message is not a JSON object (" +
+                             (j ? std::string(j->type_name()) : error) +
+                             "), using defaults: " + str.substr(0, 200));
         return nullptr;
     }
-    return j;
+    return std::move(*j);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/core/SafeJson.h"
+
 namespace scrivel {
 namespace {
 
@@ -198,11 +200,12 @@ std::string PlayerInfo::ToJson() const {
 }
 
 std::optional<PlayerInfo> PlayerInfo::FromJson(std::string_view text, int64_t now, std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
+    auto parsed = engine::SafeJson::Parse<Json>(text, error);
+    if (!parsed) {
+        error = "not valid JSON: " + error;
         return std::nullopt;
     }
+    const Json& j = *parsed;
     if (!j.is_object()) {
         error = "not a JSON object";
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "player/PlayerMan.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "app/TTEventDispatcher.h"
@@ -40,7 +41,7 @@ void PlayerMan::InitData() {
     const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view) {
         if (level == engine::LogLevel::Error) ++storeErrors;
     });
-    const std::string text = prefs.GetString(PLAYER_KEY, "");
+    const std::optional<engine::Prefs::RawValue> stored = prefs.GetRaw(PLAYER_KEY);
     engine::Log::RemoveSink(sink);
     if (storeErrors > 0) {
         engine::Log::Error(
@@ -50,19 +51,46 @@ void PlayerMan::InitData() {
         player = PlayerInfo::CreateDefault(now);
         return;
     }
-    if (text.empty()) {
+    if (!stored || (stored->type == engine::Prefs::RawValue::Type::Text && stored->bytes.empty())) {
         player = PlayerInfo::CreateDefault(now);
         return;
     }
+    const std::string& text = stored->bytes;
     std::string error;
-    if (auto loaded = PlayerInfo::FromJson(text, now, error)) {
+    if (stored->type != engine::Prefs::RawValue::Type::Text) {
+        // Written by something else: kept like any other record we cannot read.
+        error = std::string("the store holds ") + engine::Prefs::RawTypeName(stored->type) + ", not a text";
+    } else if (auto loaded = PlayerInfo::FromJson(text, now, error)) {
         player = std::move(*loaded);
         PlayerInfo::FixPlayer(player);
+        RepairLoaded();
         return;
     }
     engine::Log::Error("PlayerMan: the stored record under " + PLAYER_KEY + " is unreadable (" + error + ")");
     KeepUnreadable(text);
     player = PlayerInfo::CreateDefault(now);
+}
+
+void PlayerMan::RepairLoaded() {
+    if (player.level < 1 || player.level > kMaxLevel) {
+        engine::Log::Error("PlayerMan: stored level " + std::to_string(player.level) + " is outside 1.." +
+                           std::to_string(kMaxLevel) + "; playing from level 1");
+        player.level = 1;
+    }
+}
+
+void PlayerMan::ClampUpgradeCounts(const std::map<UpgradeType, int>& tableLengths) {
+    if (!player.upgradeCountMap) return;
+    for (auto& [type, count] : *player.upgradeCountMap) {
+        const auto it = tableLengths.find(type);
+        const int most = it == tableLengths.end() ? 0 : it->second;
+        if (count >= 0 && count <= most) continue;
+        const int repaired = std::clamp(count, 0, most);
+        engine::Log::Error("PlayerMan: stored " + UpgradeTypeName(type) + " upgrade count " +
+                           std::to_string(count) + " is outside 0.." + std::to_string(most) +
+                           " (the table's length); using " + std::to_string(repaired));
+        count = repaired;
+    }
 }
 
 void PlayerMan::KeepUnreadable(const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "app/AppConstant.h"
@@ -22,6 +23,9 @@ public:
     // Where an unreadable record is kept; later ones get ".2", ".3", … so none replaces another.
     static inline const std::string UNREADABLE_KEY = AppConstant::ScrivelPlayerKey + ".unreadable";
     static constexpr int64_t kTrialSkinMillis = 43'200'000;  // 12 hours
+    // No one plays this many levels (thirty years at one every ten seconds); a stored level past
+    // it, or below 1, was not written by the game.
+    static constexpr int kMaxLevel = 100'000'000;
     // A last claim day further ahead than this cannot come from a moved clock; it is brought back.
     static constexpr int kMaxClaimDaysAhead = 60;
 
@@ -32,6 +36,9 @@ public:
     void InitData();
     // Writes the whole record; false (with an error line) when it could not be stored.
     bool FlushToStorage();
+    // Upgrade counts past what the tables sell (`tableLengths`: type -> number of prices) or
+    // below 0 are brought into range, one line each. In memory; saved with the next change.
+    void ClampUpgradeCounts(const std::map<UpgradeType, int>& tableLengths);
     // After the tables are loaded: mends what a damaged or hand-edited record would break, one log
     // line each, and leaves the rest alone. `skinCount` is the number of rows of the skin table (ids
     // 1 … skinCount). Also runs the login-day check of this start.
@@ -94,6 +101,8 @@ public:
 
 private:
     void KeepUnreadable(const std::string& text);
+    // Values the game cannot have written are put back in range, one line each.
+    void RepairLoaded();
 
     bool storageLocked_ = false;
     bool lockReported_ = false;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/TTEventDispatcher.h"
+#include "config/Constant.h"
 #include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "platform/AdsManager.h"
 #include "player/PlayerMan.h"
+#include "run/EconomyBot.h"
 #include "run/PencilMoveLeftRight.h"
 #include "run/PencilMoveUpDown.h"
 #include "run/RunOutcome.h"
@@ -36,6 +39,7 @@ void AutoPlayer::StartIfAsked() {
     if (!s.GetBool("autoplay.enabled", false)) return;
     if (Exists()) return;
     AutoPlayer* bot = Instance();
+    EconomyBot::StartIfAsked();
     bot->levels = s.GetInt("autoplay.levels", 0);
     bot->trace_ = s.GetBool("autoplay.trace", false);
     bot->sdlInput_ = s.GetString("autoplay.input", "inject") == "sdl";
@@ -155,6 +159,13 @@ void AutoPlayer::Update() {
                 fingerX_ += 8.0f;  // more than the start threshold
                 Touch(engine::TouchPhase::Moved, fingerX_);
                 stage_ = 2;
+                waited_ = 0.0f;
+            } else if (stage_ == 2 && waited_ > 1.0f) {
+                // Still waiting: something over the screen (an ad) took the touch. Try again.
+                Touch(engine::TouchPhase::Ended, fingerX_);
+                fingerX_ = engine::UiSystem::CanvasSize().x * 0.5f;
+                stage_ = 0;
+                waited_ = 0.0f;
             }
             break;
         case GameStep::Start:
@@ -355,9 +366,28 @@ void AutoPlayer::Press(const std::string& path, const std::string& what) {
     if (engine::Input* in = engine::Input::Current()) in->PressButton(path);
 }
 
+void AutoPlayer::OnDiamonds(const TTEvent& e) {
+    if (const auto* u = dynamic_cast<const DiamondsUpdate*>(e.data); u && inRoom_) roomDiamonds_ += u->delta;
+}
+
 bool AutoPlayer::HandleDialogs(ScrivelGameView* view, float dt) {
     if (!DialogManager::Exists()) return false;
+    if (!listening_) {
+        listening_ = true;
+        TTEventDispatcher::Instance()->AddEventListener(
+            Constant::UpdateDiamonds, TTListenerSelector::Bind(this, &AutoPlayer::OnDiamonds));
+    }
     const auto open = DialogManager::Instance()->Dialogs();
+    const bool roomOpen =
+        std::any_of(open.begin(), open.end(), [](engine::GameObject* d) { return d->name() == "ChestRoom"; });
+    if (roomOpen && !inRoom_) {
+        inRoom_ = true;
+        roomDiamonds_ = 0;
+    } else if (!roomOpen && inRoom_) {
+        inRoom_ = false;
+        claimedDiamonds += roomDiamonds_;
+        Say("ChestRoom chests +" + std::to_string(roomDiamonds_));
+    }
     if (open.empty()) {
         dialog_.reset();
         return false;
@@ -411,6 +441,8 @@ bool AutoPlayer::HandleDialogs(ScrivelGameView* view, float dt) {
         }
         return true;
     }
+    // The chest room, the wheel, the daily bonus and the skin store are the economy bot's
+    // (EconomyBot); the diamonds won while the room is open are counted above all the same.
     if (dialogStage_ > 0 && sincePress_ < 3.0f) return true;  // an earlier press is still being answered
     ++dialogStage_;
     if (name == "SkinUnlock") {

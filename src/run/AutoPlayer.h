@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/SceneSingleton.h"
+#include "app/TTEvent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/input/Touch.h"
@@ -48,6 +49,8 @@ private:
     // is open (the run waits under it).
     bool HandleDialogs(ScrivelGameView* view, float dt);
     void Press(const std::string& path, const std::string& what);
+    // Taps the middle of a UI object, as a finger would.
+    void OnDiamonds(const TTEvent& e);
     void Say(const std::string& line);
     bool LosingOnPurpose() const;
     engine::Ref<engine::GameObject> dialog_;
@@ -55,6 +58,9 @@ private:
     float sincePress_ = 10.0f;
     int dialogStage_ = 0;
     bool lostOnPurpose_ = false;
+    bool listening_ = false;
+    int roomDiamonds_ = 0;  // credited while the key box is open
+    bool inRoom_ = false;
     bool pendingQuit_ = false;
     float sinceFinish_ = 0.0f;
     void Steer(ScrivelGameView& view);

@@ -5,6 +5,7 @@
 
 #include "app/AppConstant.h"
 #include "config/ConfigMan.h"
+#include "economy/PopupMan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/AnalyseManager.h"
@@ -16,8 +17,10 @@
 namespace scrivel {
 namespace {
 
-// Until PopupMan lands: PopupMan::AddResultCount() counts every won and lost level here.
-void CountResult() {}
+// Every won and lost level counts toward the automatic offers.
+void CountResult() {
+    PopupMan::Instance()->AddResultCount();
+}
 
 }  // namespace
 
@@ -51,6 +54,13 @@ void RunOutcome::CheckAndEnterGameScene() {
     }
     NoticeComponent::CreateAndPopYes(engine::Engine::Get().localization().GetTerm("all_completed"),
                                      [scene] { engine::Engine::Get().scenes().LoadScene(scene); });
+}
+
+void RunOutcome::EnterNextAfterResult() {
+    const bool shown = PopupMan::Instance()->TryShowPassPopup([](bool) {
+        if (RunOutcome::Exists()) RunOutcome::Instance()->CheckAndEnterGameScene();
+    });
+    if (!shown) CheckAndEnterGameScene();
 }
 
 void RunOutcome::SkipLevel() {

@@ -19,6 +19,9 @@ public:
     void OnGameEnd(float progress);
     void OnGameWin();
     void CheckAndEnterGameScene();
+    // After a result has been handed over: the automatic offers get their turn (the key box, a
+    // watch-a-video offer), then the next level loads.
+    void EnterNextAfterResult();
     void SkipLevel();
     bool ShowRate();
     void ShowNotification();

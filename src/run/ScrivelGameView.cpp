@@ -37,12 +37,15 @@
 #include "run/ScrivelCameraFlow.h"
 #include "run/ScrivelLevelComponent.h"
 #include "run/Success.h"
+#include "ui/DialogComponent.h"
 #include "ui/DialogManager.h"
 #include "ui/NoticeComponent.h"
 #include "ui/PauseComponent.h"
 #include "ui/ScrivelDebugComponent.h"
 #include "ui/ScrivelResultComponent.h"
+#include "ui/ScrivelStoreComponent.h"
 #include "ui/SettingComponent.h"
+#include "ui/UpgradeItem.h"
 
 namespace scrivel {
 
@@ -63,13 +66,16 @@ void PlayButton() {
     AudioPlayer::Instance()->PlayEffectByKey("button");
 }
 
-// Until UpgradeItem lands: the upgrade widgets keep their look from the scene.
-void InitUpgradeItem(engine::GameObject& /*widget*/, UpgradeType /*type*/) {}
-
-// Until ScrivelStoreComponent lands: a notice says the store is on its way.
-void OpenSkinStore() {
-    NoticeComponent::CreateAndPopYes(engine::Engine::Get().localization().GetTerm("skin_store_soon"),
-                                     nullptr);
+// Each upgrade slot of the start panel takes an upgrade button, once.
+void InitUpgradeItem(engine::GameObject& widget, UpgradeType type) {
+    UpgradeItem* item = widget.GetComponentInChildren<UpgradeItem>();
+    if (!item) {
+        engine::GameObject* go =
+            engine::Prefab::Instantiate(AppConstant::GamePrefix + "Prefabs/UpgradeItem", &widget.transform());
+        if (go) DialogComponent::LocalizeTexts(*go);
+        item = go ? go->GetComponent<UpgradeItem>() : nullptr;
+    }
+    if (item) item->Init(type);
 }
 
 // How long before a loss the pencil stands again after a revive: far enough back that what ended
@@ -595,7 +601,7 @@ void ScrivelGameView::OnFailViewClosed(bool revived) {
         return;
     }
     ReportLoss();
-    RunOutcome::Instance()->CheckAndEnterGameScene();
+    RunOutcome::Instance()->EnterNextAfterResult();
 }
 
 void ScrivelGameView::OnRevive() {
@@ -743,7 +749,7 @@ void ScrivelGameView::OnVibrateClicked() {
 void ScrivelGameView::OnSkinClicked() {
     PlayButton();
     PlayerMan::Instance()->SetSkinGuided();
-    OpenSkinStore();
+    ScrivelStoreComponent::CreateAndPop();
 }
 
 void ScrivelGameView::OnPauseClicked() {

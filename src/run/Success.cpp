@@ -17,7 +17,10 @@ void Success::BindFields(engine::FieldBinder& b) {
 
 void Success::Init() {
     if (built_ > 0) return;
-    const int n = PlayerMan::Instance()->GetUpgradeCount(UpgradeType::RewardCount) + 10;
+    const int bought = PlayerMan::Instance()->GetUpgradeCount(UpgradeType::RewardCount);
+    const int n = bought + 10;
+    engine::Log::Info("finish steps:" + std::to_string(n) +
+                      ", reward count upgraded count:" + std::to_string(bought));
     const float c = 20.0f / static_cast<float>(n);
     const std::string path = AppConstant::GamePrefix + "Prefabs/LevelItems/Step";
     for (int index = 1; index <= n; ++index) {

@@ -1,7 +1,5 @@
 #include "ui/ScrivelBoxComponent.h"
 
-#include <algorithm>
-
 #include "app/TTEventDispatcher.h"
 #include "config/Constant.h"
 #include "config/GameMan.h"
@@ -12,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/RectTransform.h"
-#include "player/PlayerMan.h"
 #include "ui/DialogManager.h"
 #include "ui/ScrivelBoxItemComponent.h"
 
@@ -43,15 +40,6 @@ void ScrivelBoxComponent::InitWith(std::function<void()> callback) {
     gm.boxConfigs = configs;
     gm.unlockBoxCount = 0;
     gm.currentKeyCount = KEY_COUNT;
-    // The keys collected on the levels open this room; without spending them the room would open
-    // again after every result.
-    PlayerMan& pm = *PlayerMan::Instance();
-    const int held = pm.player.currentKeyCount;
-    if (held > 0) {
-        pm.SetCurrentKeyCount(std::max(0, held - KEY_COUNT));
-        engine::Log::Info("key box opened: keys " + std::to_string(held) + " -> " +
-                          std::to_string(pm.player.currentKeyCount));
-    }
     if (ndWatchAds) ndWatchAds->SetActive(false);
     ShowTableView();
     UpdateKey();
@@ -65,6 +53,7 @@ void ScrivelBoxComponent::ShowTableView() {
             if (!go) return;  // the reader logged why; the room shows what it has
             auto* item = go->GetComponent<ScrivelBoxItemComponent>();
             const int i = COL_COUNT * c + r;
+            go->SetName("Box" + std::to_string(i + 1));
             if (item) item->InitWith(BoxConfig{}, i);
             const glm::vec3 pos{(static_cast<float>(c) - 1.0f) * COL_PITCH,
                                 (static_cast<float>(r) - 1.0f) * ROW_PITCH, 0.0f};

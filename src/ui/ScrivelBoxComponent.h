@@ -17,7 +17,7 @@ namespace scrivel {
 
 // The chest room: nine closed chests and three keys. A tap on a closed chest spends a key and opens
 // it on a prize drawn at that moment, granted at once; a video gives three more keys until every
-// chest is open. Opening the room uses up three of the keys the player collected on the levels.
+// chest is open.
 class ScrivelBoxComponent : public DialogComponent {
 public:
     static constexpr int COL_COUNT = 3;

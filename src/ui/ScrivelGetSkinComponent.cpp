@@ -2,6 +2,7 @@
 
 #include "app/AppConstant.h"
 #include "config/ConfigMan.h"
+#include "config/GameMan.h"
 #include "economy/StoreMan.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Log.h"
@@ -35,13 +36,6 @@ void ScrivelGetSkinComponent::Init(std::function<void()> action) {
     if (cfg && skin) skin->SetSprite(AppConstant::GamePrefix + "SkinsUI", cfg->image);
 }
 
-void ScrivelGetSkinComponent::OnWatchAdsSkinOwned(const SkinConfig& skinCfg) {
-    PlayerMan::Instance()->SetClaimedSkin(skinCfg.id);
-    PlayerMan::Instance()->SetCurrentSkinId(skinCfg.id);
-    AnalyseManager::Instance()->TrackEvent("WatchGetSkin",
-                                           EventParams{{"skinId", std::to_string(skinCfg.id)}});
-}
-
 void ScrivelGetSkinComponent::WatchClicked() {
     PlayButton();
     engine::Ref<ScrivelGetSkinComponent> self(this);
@@ -59,7 +53,7 @@ void ScrivelGetSkinComponent::WatchClicked() {
             return;
         }
         const SkinConfig skinCfg = *cfg;
-        OnWatchAdsSkinOwned(skinCfg);
+        GameMan::Instance()->OnWatchAdsSkinOwned(skinCfg);
         pm.SetSkinPercent(0.0f);
         pm.SetWaitSkinId(0);
         const auto sprite = skinCfg.GetSpriteName();

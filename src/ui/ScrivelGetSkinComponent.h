@@ -27,8 +27,6 @@ public:
     void Close() override;
 
 private:
-    // The waiting skin becomes the player's. GameMan.OnWatchAdsSkinOwned of the economy replaces it.
-    static void OnWatchAdsSkinOwned(const SkinConfig& skinCfg);
     int skinId_ = 0;
 };
 

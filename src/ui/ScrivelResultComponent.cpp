@@ -21,6 +21,7 @@
 #include "ui/DialogManager.h"
 #include "ui/EffectMan.h"
 #include "ui/NumberAnimation.h"
+#include "ui/ScrivelBoxComponent.h"
 #include "ui/ScrivelGetSkinComponent.h"
 
 namespace scrivel {
@@ -98,7 +99,7 @@ void ScrivelResultComponent::InitWith(bool success, int level, int goldCount, fl
         if (watchAdsClaimText)
             watchAdsClaimText->SetText(
                 loc.Format("multi_claim_title", Constant::MultiClaimRange[0], Constant::MultiClaimRange[1]));
-        const int skinId = WaitingSkinId();
+        const int skinId = GameMan::Instance()->GetOrGenerateSkinId();
         if (skinId < 1) {
             SetShown(ndSkin, false);
         } else {
@@ -138,25 +139,6 @@ void ScrivelResultComponent::UpdateSkinProgress(float percent) {
         anim->PlayNumAnim(static_cast<int>(from * 100.0f), static_cast<int>(to * 100.0f), [] {});
     }
     pm.SetSkinPercent(to);
-}
-
-int ScrivelResultComponent::WaitingSkinId() {
-    PlayerMan& pm = *PlayerMan::Instance();
-    const int w = pm.player.waitSkinId;
-    if (w != 0 && !pm.HasSkin(w)) return w;
-    if (w != 0) {
-        pm.SetSkinPercent(0.0f);
-        pm.SetWaitSkinId(0);
-    }
-    const auto skin = GameMan::GetRandomSkinCfg(ConfigMan::Instance()->skinConfigs);
-    if (!skin) return 0;
-    pm.SetWaitSkinId(skin->id);
-    return skin->id;
-}
-
-void ScrivelResultComponent::OpenKeyBox(std::function<void()> closeAction) {
-    engine::Log::Info("ScrivelResultComponent: the key box opens here once it exists");
-    closeAction();
 }
 
 void ScrivelResultComponent::ClaimClicked() {
@@ -209,7 +191,7 @@ void ScrivelResultComponent::OfferSkin(std::function<void(ScrivelResultComponent
 void ScrivelResultComponent::AfterGetSkin() {
     if (currentLevel % 5 == 0) {
         engine::Ref<ScrivelResultComponent> self(this);
-        OpenKeyBox([self] {
+        ScrivelBoxComponent::CreateAndPop([self] {
             if (self) self->CloseAndEnterNext();
         });
         return;
@@ -285,7 +267,7 @@ void ScrivelResultComponent::Close() {
 
 void ScrivelResultComponent::CloseAndEnterNext() {
     Close();
-    RunOutcome::Instance()->CheckAndEnterGameScene();
+    RunOutcome::Instance()->EnterNextAfterResult();
 }
 
 void ScrivelResultComponent::HideRevive() {

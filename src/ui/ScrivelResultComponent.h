@@ -72,10 +72,6 @@ private:
     void AfterGetSkin();
     // The get-skin dialog when the bar is full, then `then`.
     void OfferSkin(std::function<void(ScrivelResultComponent&)> then);
-    // The waiting skin and its progress. GameMan.GetOrGenerateSkinId of the economy replaces this.
-    static int WaitingSkinId();
-    // Every fifth level's key box. ScrivelBoxComponent.CreateAndPop replaces this.
-    static void OpenKeyBox(std::function<void()> closeAction);
     bool success_ = false;
     int claimedDiamonds_ = 0;
     int claimMultiplier_ = 0;

@@ -64,7 +64,7 @@ void ScrivelWheelComponent::RefreshWheel(int row) {
     auto showCoin = [icon] {
         if (icon && icon->SetSprite(AppConstant::GamePrefix + "UI", "icon_coin")) {
             icon->SetNativeSize();
-            icon->transform().SetLocalScale(glm::vec3(1.0f));
+            icon->transform().SetLocalScale(glm::vec3(0.75f));
         }
     };
     if (cfg.type == ItemType::DIAMOND) {
@@ -74,7 +74,7 @@ void ScrivelWheelComponent::RefreshWheel(int row) {
             cfg.skinConfig = *skin;
             if (icon && icon->SetSprite(AppConstant::GamePrefix + "SkinsUI", skin->image)) {
                 icon->SetNativeSize();
-                icon->transform().SetLocalScale(glm::vec3(0.45f));
+                icon->transform().SetLocalScale(glm::vec3(0.4f));
             }
         } else {
             // No skin left to win: the sector pays diamonds instead, until the tables load again.

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <ostream>
 #include <set>
 #include <string>
@@ -179,7 +181,10 @@ TEST_P(DamagedRecords, LoadWhatFitsAndSayWhy) {
     const auto reread = AppPlayerInfo::FromJson(Prefs().GetString("app_player_key"));
     ASSERT_TRUE(reread.has_value());
     EXPECT_EQ(reread->latestPlayApp, AppName::Scrivel);
-    EXPECT_EQ(reread->playCount.at(AppName::Scrivel), 1);
+    // A count at the end of the range stays there instead of wrapping.
+    const auto before = c.playCount.find(AppName::Scrivel);
+    const int expected = before == c.playCount.end() ? 1 : std::min(before->second, INT_MAX - 1) + 1;
+    EXPECT_EQ(reread->playCount.at(AppName::Scrivel), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,7 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
             AppName::None,
             4,
             0},
-        DamagedCase{"LatestOnly", R"({"latestPlayApp":7})", {}, Title(7), 0, 0}),
+        DamagedCase{"LatestOnly", R"({"latestPlayApp":7})", {}, Title(7), 0, 0},
+        DamagedCase{"CountOverflowsADouble", R"({"playCount":{"Scrivel":1e999}})", {}, AppName::None, 0, 1},
+        DamagedCase{"CountAtTheTopOfTheRange",
+                    R"({"playCount":{"Scrivel":2147483647}})",
+                    {{AppName::Scrivel, 2147483647}},
+                    AppName::None,
+                    0,
+                    0}),
     [](const ::testing::TestParamInfo<DamagedCase>& i) { return std::string(i.param.name); });
 
 TEST_F(AppTitlesTest, CrossPromotionPick) {

@@ -141,6 +141,17 @@ TEST(ABGroup, BadRemoteValuesAndMissingVariants) {
         EXPECT_EQ(g.pm().player.groupName, "");
         EXPECT_EQ(g.StoredGroup(), "<none>");
     }
+    // The device hands over text only; a number, a truth value or null is no group.
+    for (const Json& bad : {Json(5), Json(true), Json(nullptr)}) {
+        SCOPED_TRACE(bad.dump());
+        GroupStart g(Remote({{"upgrade_data", bad}}));
+        LogCapture cap;
+        g.Register();
+        g.Seconds(0.3f);
+        EXPECT_EQ(cap.Count("not text; refused"), 1);
+        EXPECT_EQ(g.pm().player.groupName, "");
+        EXPECT_EQ(g.StoredGroup(), "<none>");
+    }
     GroupStart g(Remote({{"upgrade_data", "b"}}));
     TableCopy t;
     t.Remove("UpgradeConfigs-b.json");

@@ -90,6 +90,11 @@ TEST_F(Prefabs, MalformedInputNamesThePlaceAndCreatesNothing) {
          "no object at path \"Missing\""},
         {R"({"name":"R","transform":{"position":[1,2]}})", "/transform/position: 3 numbers expected"},
         {R"({"name":"R","children":[5]})", "/children/0: object expected"},
+        {R"({"name":"R","components":[{"type":"Fields","count":1.7e20}]})",
+         "/components/0(Fields)/count: integer out of range"},
+        {R"({"name":"R","components":[{"type":"Fields","speed":1e300}]})",
+         "/components/0(Fields)/speed: number out of range"},
+        {R"({"name":"R","layer":-3e9})", "/layer: integer out of range"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -100,6 +105,32 @@ TEST_F(Prefabs, MalformedInputNamesThePlaceAndCreatesNothing) {
         EXPECT_EQ(log.Count("prefab test.json: "), 1) << "error names the file";
         EXPECT_EQ(log.Count(c.where), 1) << "error names the place: " << c.json;
     }
+}
+
+// The builder recurses once per level: a tree deeper than its bound is refused, not followed.
+TEST_F(Prefabs, TooDeepATreeIsRefusedWithItsPlace) {
+    for (const int depth : {20'000, 49}) {
+        SCOPED_TRACE(depth);
+        Json node = {{"name", "Leaf"}};
+        for (int i = 1; i < depth; ++i) {
+            Json parent = {{"name", "N"}, {"children", Json::array()}};
+            parent["children"].push_back(std::move(node));
+            node = std::move(parent);
+        }
+        LogCapture log;
+        const std::size_t before = fx.engine().world().ObjectCount();
+        EXPECT_EQ(Prefab::InstantiateJson(std::make_shared<const Json>(std::move(node)), "deep.json"),
+                  nullptr);
+        EXPECT_EQ(fx.engine().world().ObjectCount(), before);
+        EXPECT_EQ(log.Count("objects nest deeper than 48 levels"), 1);
+    }
+    Json node = {{"name", "Leaf"}};
+    for (int i = 1; i < 48; ++i) {
+        Json parent = {{"name", "N"}, {"children", Json::array()}};
+        parent["children"].push_back(std::move(node));
+        node = std::move(parent);
+    }
+    EXPECT_NE(Prefab::InstantiateJson(std::make_shared<const Json>(std::move(node)), "deep.json"), nullptr);
 }
 
 TEST_F(Prefabs, MissingResourcesAndScenesAreErrorsNotCrashes) {

@@ -42,3 +42,42 @@ TEST(SettingsFile, UnreadableOrNotAnObjectFails) {
     EXPECT_FALSE(s.LoadFile((dir.path() / "missing.json").string()));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
 }
+
+// A settings file or flag from outside cannot hang, exhaust or crash the game.
+TEST(SettingsFile, HostileFilesAndKeysAreRefusedWithOneLine) {
+    testing_support::TempDir dir;
+    const auto deep = dir.path() / "deep.json";
+    std::ofstream(deep) << "{\"junk\":" << std::string(100'000, '[') << std::string(100'000, ']') << "}";
+    const auto overflow = dir.path() / "overflow.json";
+    std::ofstream(overflow) << R"({"window": {"width": 1e999}})";
+    for (const std::string& file : {deep.string(), overflow.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(file);
+        Settings s;
+        LogCapture log;
+        EXPECT_FALSE(s.LoadFile(file));
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+        EXPECT_EQ(log.Count(file), 1) << "the line names the file";
+        EXPECT_EQ(s.GetInt("window.width"), 450);
+    }
+
+    // Many unknown keys: kept, but named in a bounded number of lines.
+    const auto many = dir.path() / "many.json";
+    {
+        std::ofstream out(many);
+        out << "{";
+        for (int i = 0; i < 50'000; ++i) out << (i ? ",\"k" : "\"k") << i << "\":" << i;
+        out << "}";
+    }
+    Settings s;
+    LogCapture log;
+    ASSERT_TRUE(s.LoadFile(many.string()));
+    EXPECT_EQ(s.GetInt("k49999"), 49999);
+    EXPECT_LT(log.Lines().size(), 30u);
+
+    // A dotted key is one level per part.
+    std::string key = "a";
+    for (int i = 0; i < 10'000; ++i) key += ".a";
+    EXPECT_FALSE(s.SetChecked(key, 1));
+    EXPECT_FALSE(s.Has("a"));
+    EXPECT_TRUE(s.SetChecked("x.y.z", 1));
+}

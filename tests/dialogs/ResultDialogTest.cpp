@@ -167,7 +167,6 @@ TEST_F(Result, EveryFifthLevelOpensTheKeyBoxAfterAPlainClaimOnly) {
         int keyBoxes;
     } cases[] = {{10, false, 1}, {10, true, 0}, {9, false, 0}};
     for (const auto& c : cases) {
-        engine::LogCapture log;
         Win(c.level, 10, 1.0f);
         if (c.video) {
             NextMultiplier(2);
@@ -179,7 +178,7 @@ TEST_F(Result, EveryFifthLevelOpensTheKeyBoxAfterAPlainClaimOnly) {
             ASSERT_TRUE(Press("Canvas/ResultView/SuccessView/Claim"));
         }
         Seconds(2.6f);
-        EXPECT_EQ(log.Count("the key box opens here"), c.keyBoxes)
+        EXPECT_EQ(fx.engine().world().Find("Canvas/ChestRoom") != nullptr, c.keyBoxes == 1)
             << c.level << (c.video ? " video" : " plain");
         dialogs().CloseAll();
         Frames(1);

@@ -86,6 +86,7 @@ TEST(Binary, ABrokenTableStopsTheGameBeforeAnythingIsSaved) {
     engine::Prefs prefs;
     ASSERT_TRUE(prefs.Open((data.path() / "prefs.db").string()));
     EXPECT_FALSE(prefs.HasKey("scrivel_player_key"));
+    EXPECT_FALSE(prefs.HasKey("app_player_key")) << "nor the framework record";
 }
 
 TEST(Binary, AutoplayedLevelsReachTheStoredPlayerRecord) {

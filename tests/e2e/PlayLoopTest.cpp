@@ -42,13 +42,14 @@ struct Played {
         for (std::size_t at = out.find(needle); at != std::string::npos; at = out.find(needle, at + 1)) ++n;
         return n;
     }
-    // The diamonds the bot's claim lines report ("… claim x3 +111 …").
+    // The diamonds the bot's lines report ("… claim x3 +111 …", "ChestRoom chests +75").
     int ClaimedByTheBot() const {
-        static const std::regex claim(R"(autoplay: ResultView (plain|video) claim x\d+ \+(\d+))");
+        static const std::regex claim(
+            R"(autoplay: (ResultView (plain|video) claim x\d+|ChestRoom chests) \+(\d+))");
         int sum = 0;
         for (auto it = std::sregex_iterator(out.begin(), out.end(), claim); it != std::sregex_iterator();
              ++it)
-            sum += std::stoi((*it)[2]);
+            sum += std::stoi((*it)[3]);
         return sum;
     }
 };
@@ -78,7 +79,8 @@ Played Play(const std::string& args) {
 
 TEST(PlayLoop, TenLevelsGoThroughTheResultDialog) {
     if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
-    const Played p = Play("--levels 10");
+    // The economy bot only closes its views: the balance is the result claims alone.
+    const Played p = Play("--levels 10 --set autoplay.economy=false");
     ASSERT_EQ(p.rc, 0) << p.out;
     EXPECT_EQ(p.Events("Scrivel_LevelPass").size(), 10u);
     EXPECT_EQ(p.Lines("autoplay: ResultView plain claim"), 5) << p.out;
@@ -110,7 +112,8 @@ TEST(PlayLoop, TenLevelsGoThroughTheResultDialog) {
 TEST(PlayLoop, AVideoClaimWithoutAVideoGrantsNothingExtraAndThePlainClaimStillWorks) {
     if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
     for (const char* policy : {"skip", "nofill"}) {
-        const Played p = Play(std::string("--levels 2 --set sdk.videoPolicy=") + policy);
+        const Played p =
+            Play(std::string("--levels 2 --set autoplay.economy=false --set sdk.videoPolicy=") + policy);
         ASSERT_EQ(p.rc, 0) << policy << p.out;
         EXPECT_EQ(p.Lines("autoplay: ResultView video claim not watched"), 1) << policy << p.out;
         EXPECT_EQ(p.Lines("autoplay: ResultView plain claim"), 2) << policy;

@@ -47,19 +47,13 @@ TEST_F(KeyBox, ChestsLieInThreeColumnsNumberedDownEachColumn) {
     }
 }
 
-TEST_F(KeyBox, OpeningTheRoomSpendsThreeOfTheCollectedKeys) {
-    struct Case {
-        int held, left;
-    };
-    for (const Case c : {Case{0, 0}, Case{3, 0}, Case{5, 2}}) {
-        SCOPED_TRACE(c.held);
-        player().SetCurrentKeyCount(c.held);
-        Open();
-        EXPECT_EQ(player().player.currentKeyCount, c.left);
-        EXPECT_EQ(Keys(), 3) << "the room always starts with its own three";
-        dialogs().CloseAll();
-        Frames(2);
-    }
+TEST_F(KeyBox, TheRoomAlwaysStartsWithItsOwnThreeKeys) {
+    // The room of every fifth level is free: the keys collected on the levels stay for their own.
+    player().SetCurrentKeyCount(2);
+    Open();
+    EXPECT_EQ(Keys(), 3);
+    EXPECT_EQ(player().player.currentKeyCount, 2);
+    EXPECT_TRUE(Shown("Canvas/ChestRoom/Panel/Keys/Key3/On"));
 }
 
 TEST_F(KeyBox, KeysRunOutAfterThreeChestsAndAVideoGivesThreeMore) {

@@ -34,17 +34,26 @@ TEST_F(Popups, AnOfferComesEverySecondResultAndAfterSixShowingsPausesForTenResul
     EXPECT_EQ(popups().watchAdsMap.at("skin").count, 1);
 }
 
-TEST_F(Popups, ThreeKeysOpenTheKeyBoxInsteadOfAnOffer) {
-    player().SetCurrentKeyCount(3);
+TEST_F(Popups, ThreeKeysOpenTheKeyBoxInsteadOfAnOfferAndAreSpentByIt) {
+    player().SetCurrentKeyCount(4);
     popups().AddResultCount();
     popups().AddResultCount();
-    EXPECT_TRUE(popups().TryShowPassPopup(nullptr));
+    std::vector<bool> heard;
+    EXPECT_TRUE(popups().TryShowPassPopup([&](bool w) { heard.push_back(w); }));
     EXPECT_EQ(TopDialog(), "ChestRoom");
     EXPECT_EQ(DialogCount(), 1);
     EXPECT_EQ(popups().lastPopCount, 0) << "no offer attempt ran";
-    EXPECT_EQ(player().player.currentKeyCount, 0) << "the room spent the keys";
-    dialogs().CloseAll();
-    EXPECT_FALSE(popups().CheckAndShowBox()) << "so it does not open again";
+    EXPECT_EQ(player().player.currentKeyCount, 1);
+    Settle();
+    ASSERT_TRUE(Press("Canvas/ChestRoom/Panel/Close"));
+    EXPECT_EQ(heard, std::vector<bool>{false}) << "the flow after the result goes on";
+    // With the keys spent the box stays shut, and the next result runs its offer attempt.
+    EXPECT_FALSE(popups().CheckAndShowBox());
+    EXPECT_TRUE(popups().TryShowPassPopup(nullptr));
+    EXPECT_EQ(TopDialog(), "BoxView");
+    player().SetCurrentKeyCount(3);
+    EXPECT_TRUE(popups().CheckAndShowBox());
+    EXPECT_EQ(player().player.currentKeyCount, 0);
 }
 
 TEST_F(Popups, NoFreeSkinOfferWhenEverySkinIsOwnedOrOnTrial) {
@@ -117,14 +126,23 @@ TEST_F(Popups, TwoEndedTrialsGiveTwoOffersAnsweredApart) {
     player().SetCurrentSkinId(4);
     SetClock(kT0 + 13 * kHour);
     EXPECT_TRUE(popups().CheckExpiredSkin());
-    ASSERT_EQ(DialogCount(), 2);
-    // The top one (skin 5) declined: skin 1 goes on, whichever skin was worn; skin 4 still waits.
-    ASSERT_TRUE(PressTop("Panel/Close"));
-    EXPECT_FALSE(player().HasSkin(5));
+    ASSERT_EQ(DialogCount(), 1) << "one offer at a time";
+    // Skin 4's offer declined: skin 1 goes on, whichever skin was worn; skin 5 still waits, and
+    // its offer follows.
+    Settle();
+    ASSERT_TRUE(Press("Canvas/BoxView/Panel/Close"));
+    EXPECT_FALSE(player().HasSkin(4));
     EXPECT_EQ(player().GetCurrentSkinId(), 1);
-    EXPECT_TRUE(player().HasSkin(4));
-    EXPECT_NE(player().GetSkinTime(4), 0);
-    EXPECT_EQ(DialogCount(), 1);
+    EXPECT_TRUE(player().HasSkin(5));
+    EXPECT_NE(player().GetSkinTime(5), 0);
+    ASSERT_EQ(DialogCount(), 1);
+    Settle();
+    ASSERT_TRUE(Press("Canvas/BoxView/Panel/Watch"));
+    Watch();
+    EXPECT_TRUE(player().HasSkin(5));
+    EXPECT_EQ(player().GetSkinTime(5), 0);
+    EXPECT_FALSE(player().HasSkin(4));
+    EXPECT_FALSE(dialogs().HasDialog());
 }
 
 TEST_F(Popups, TheOpenAChestOfferLeadsToTheWheelAndHearsBackWhenItCloses) {

@@ -419,3 +419,23 @@ TEST(PhysicsGravitySetting, ReadsTheSettingAndFallsBackOnBadValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// More touching pairs at once than the contact pools hold: the overflow comes from the heap and
+// every pair still collides and is reported.
+TEST_F(Bodies, MoreTouchingPairsThanThePoolsHoldAllCollide) {
+    GameObject* floor = StaticBox("Floor", {0, -0.5f, 0}, {60, 1, 60});
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    std::vector<GameObject*> balls;
+    for (int x = 0; x < 26; ++x)
+        for (int z = 0; z < 26; ++z) balls.push_back(Ball("B", {x * 2.0f - 25, 0.3f, z * 2.0f - 25}, 0.35f));
+    ASSERT_GT(balls.size(), 600u);
+    Steps(20);
+    EXPECT_EQ(floorLog->Count("CollisionEnter", "B"), static_cast<int>(balls.size()));
+    int resting = 0;
+    for (GameObject* b : balls) resting += std::abs(b->transform().position().y - 0.35f) < 0.05f ? 1 : 0;
+    EXPECT_EQ(resting, static_cast<int>(balls.size())) << "every ball stands on the floor";
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -163,13 +164,29 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"nofill", false, {}, false}),
     [](const ::testing::TestParamInfo<VideoCase>& i) { return std::string(i.param.policy); });
 
+// Intervals come from the server in seconds; in milliseconds they stop at the end of the range.
+TEST_F(Platform, IntervalsBeyondTheIntRangeSaturate) {
+    AdsManager& ads = *AdsManager::Instance();
+    ads.Init(2'147'484);
+    EXPECT_EQ(ads.adPlaceMap[AdsPlace::Pass].interval, INT_MAX);
+    ads.SetAdInterval(-2'147'484);
+    EXPECT_EQ(ads.adPlaceMap[AdsPlace::Pass].interval, INT_MIN);
+    ads.SetAdInterval(20);
+    EXPECT_EQ(ads.adPlaceMap[AdsPlace::Pass].interval, 20'000);
+}
+
 TEST_F(Platform, MalformedMessagesWarnOnceAndUseDefaults) {
     // A video message that is not the JSON it should be never counts as earned; an interstitial
     // message only loses its channel name.
     struct Case {
-        const char* text;
+        std::string text;
         bool interstitialWarns;
-    } cases[] = {{"not json", true}, {"[1,2]", true}, {"{}", false}, {R"({"isSkipped":"yes"})", false}};
+    } cases[] = {{"not json", true},
+                 {"[1,2]", true},
+                 {"{}", false},
+                 {R"({"isSkipped":"yes"})", false},
+                 {R"({"isSkipped":true,"n":1e999})", true},
+                 {"{\"a\":" + std::string(200, '[') + std::string(200, ']') + "}", true}};
     for (const auto& c : cases) {
         {
             engine::LogCapture log;

@@ -2,6 +2,9 @@
 // and that a damaged text is never thrown away.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "PlayerTestSupport.h"
@@ -164,6 +167,9 @@ TEST(PlayerRecord, UnreadableTextIsKeptAndTheGameStartsOver) {
         {R"({"skinMap":{"2":1}})", R"(member "skinMap.2")"},
         {R"({"upgradeCountMap":{"Magnet":1}})", R"(member "upgradeCountMap.Magnet")"},
         {R"({"skinPercent":"half"})", R"(member "skinPercent")"},
+        {R"({"level":1e999})", "number overflow parsing '1e999'"},
+        {"{\"level\":7,\"skinMap\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+         "nested deeper than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -188,6 +194,74 @@ TEST(PlayerRecord, UnreadableTextIsKeptAndTheGameStartsOver) {
     f.Load();
     EXPECT_EQ(f.prefs().GetString(PlayerMan::UNREADABLE_KEY), "first");
     EXPECT_EQ(f.prefs().GetString(PlayerMan::UNREADABLE_KEY + ".2"), "second");
+}
+
+// A value another program stored as a number or as binary data is kept like an unreadable text,
+// never saved over.
+TEST(PlayerRecord, StoredValuesOfAnotherTypeAreKeptToo) {
+    const char* casts[] = {"BLOB", "INTEGER", "REAL"};
+    for (const char* type : casts) {
+        SCOPED_TRACE(type);
+        PlayerFixture f;
+        const std::string record = R"({"level":12,"diamonds":300})";
+        ASSERT_TRUE(f.prefs().SetString(PlayerMan::PLAYER_KEY, record));
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(f.prefs().File().c_str(), &db), SQLITE_OK);
+            const std::string sql = std::string("UPDATE prefs SET value = CAST(value AS ") + type +
+                                    ") WHERE key = '" + PlayerMan::PLAYER_KEY + "'";
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const auto stored = f.prefs().GetRaw(PlayerMan::PLAYER_KEY);
+        ASSERT_TRUE(stored);
+        ASSERT_NE(stored->type, engine::Prefs::RawValue::Type::Text);
+        LogCapture cap;
+        PlayerMan& pm = f.Load();
+        EXPECT_EQ(pm.player, PlayerInfo::CreateDefault(player_test::kT0));
+        EXPECT_EQ(cap.Count("not a text"), 1);
+        EXPECT_EQ(f.prefs().GetString(PlayerMan::UNREADABLE_KEY), stored->bytes);
+        pm.SetLevel(2);
+        EXPECT_EQ(f.prefs().GetString(PlayerMan::UNREADABLE_KEY), stored->bytes)
+            << "still there after a save";
+    }
+}
+
+// Values the game never writes are put back in range on load, one line each; the rest stays.
+TEST(PlayerRecord, ImpossibleValuesAreRepairedOnLoad) {
+    struct Case {
+        std::string text;
+        int level;
+        std::map<UpgradeType, int> upgrades;  // after the tables are known
+        int lines;
+    };
+    const std::map<UpgradeType, int> lengths = {
+        {UpgradeType::RewardCount, 5}, {UpgradeType::PencilAdd, 8}, {UpgradeType::PencilConsume, 8}};
+    const Case cases[] = {
+        {R"({"level":-5})", 1, {}, 1},
+        {R"({"level":0})", 1, {}, 1},
+        {R"({"level":2147483647})", 1, {}, 1},
+        {R"({"level":40,"upgradeCountMap":{"RewardCount":1000,"PencilAdd":3}})",
+         40,
+         {{UpgradeType::RewardCount, 5}, {UpgradeType::PencilAdd, 3}},
+         1},
+        {R"({"level":3,"upgradeCountMap":{"PencilConsume":-2,"PencilAdd":8}})",
+         3,
+         {{UpgradeType::PencilConsume, 0}, {UpgradeType::PencilAdd, 8}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PlayerFixture f;
+        ASSERT_TRUE(f.prefs().SetString(PlayerMan::PLAYER_KEY, c.text));
+        LogCapture cap;
+        PlayerMan& pm = f.Load();
+        pm.ClampUpgradeCounts(lengths);
+        EXPECT_EQ(pm.GetLevel(), c.level);
+        EXPECT_EQ(*pm.player.upgradeCountMap, c.upgrades);
+        EXPECT_EQ(cap.Count(LogLevel::Error), c.lines);
+        EXPECT_EQ(f.Stored(), c.text) << "repaired in memory, saved with the next change";
+    }
 }
 
 // Saving before the load, or when the damaged record could not be kept, must not replace it.

@@ -222,6 +222,52 @@ TEST(PrefsBadPath, OpenFailsWithClearError) {
     }
 }
 
+// A damaged store is set aside, not left in the way: the game starts on a new one that holds
+// whatever could still be read. Other faults (a folder, a foreign layout) are still refused.
+TEST(PrefsBadPath, ADamagedStoreIsKeptAsideAndWhatReadsIsCopied) {
+    {
+        TempDir dir;
+        const std::string file = dir.File("prefs.db");
+        prefs_test::WriteFile(file, "just some notes, not a database\n");
+        Prefs prefs;
+        LogCapture cap;
+        ASSERT_TRUE(prefs.OpenKeepingDamaged(file));
+        EXPECT_EQ(prefs_test::ReadFile(file + ".damaged"), "just some notes, not a database\n");
+        EXPECT_EQ(cap.Count("kept as " + file + ".damaged"), 1);
+        EXPECT_TRUE(prefs.SetInt("k", 1));
+    }
+    {
+        // Good rows ahead of a damaged page are recovered.
+        TempDir dir;
+        const std::string file = dir.File("prefs.db");
+        {
+            Prefs prefs;
+            ASSERT_TRUE(prefs.Open(file));
+            ASSERT_TRUE(prefs.SetString("record", R"({"level":12})"));
+            ASSERT_TRUE(prefs.SetInt("count", 3));
+            for (int i = 0; i < 400; ++i)
+                ASSERT_TRUE(prefs.SetString("pad" + std::to_string(i), std::string(300, 'x')));
+        }
+        std::string bytes = prefs_test::ReadFile(file);
+        ASSERT_GT(bytes.size(), 40'000u);
+        for (std::size_t i = bytes.size() - 8192; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+        prefs_test::WriteFile(file, bytes);
+        Prefs prefs;
+        LogCapture cap;
+        ASSERT_TRUE(prefs.OpenKeepingDamaged(file));
+        EXPECT_EQ(cap.Count("kept as"), 1);
+        EXPECT_EQ(cap.Count("values could still be read"), 1);
+        EXPECT_EQ(prefs.GetString("record"), R"({"level":12})");
+        EXPECT_EQ(prefs.GetInt("count"), 3);
+    }
+    {
+        TempDir dir;
+        std::filesystem::create_directory(dir.File("prefs.db"));
+        Prefs prefs;
+        EXPECT_FALSE(prefs.OpenKeepingDamaged(dir.File("prefs.db")));
+    }
+}
+
 // Root writes into read-only folders, so the child gives up its rights first.
 void DropRootInChild() {
     if (geteuid() != 0) return;

@@ -68,9 +68,12 @@ TEST(AutoplayEndToEnd, WinsEveryShippedLevel) {
     ASSERT_GE(count, 40);
     testing_support::TempDir data;
     int code = 0;
-    const std::string out = RunBinary("--headless --autoplay --levels " + std::to_string(count) +
-                                          " --seed 1 --data-dir '" + data.str() + "'",
-                                      code);
+    // The run bot alone: the economy bot only closes its views (no upgrades bought), so every level
+    // is played as a new player meets it.
+    const std::string out =
+        RunBinary("--headless --autoplay --levels " + std::to_string(count) +
+                      " --seed 1 --set autoplay.economy=false --data-dir '" + data.str() + "'",
+                  code);
     EXPECT_EQ(code, 0);
     const std::regex line(R"(autoplay level (\d+): (win|lose)[^\n]*)");
     int level = 1;

@@ -113,6 +113,7 @@ GENERAL = {
     "Frame": {"shader": "lit", "color": col("#8e99ad")},
     "Saw": {"shader": "lit", "color": col("#c6ced9"), "emission": [0.04, 0.04, 0.05]},
     "Diamond": {"shader": "lit", "color": col("#3fe4ff"), "emission": [0.10, 0.42, 0.55]},
+    "Key": {"shader": "lit", "color": col("#ffc531"), "emission": [0.45, 0.32, 0.05]},
     "Finish": {"shader": "lit", "color": col("#ffffff"), "texture": TEX_RES + "Finish"},
     "Ground": {"shader": "lit", "color": col("#bfe6ff")},
     "Background": {"shader": "unlit", "color": col("#a9dcff")},

@@ -103,6 +103,25 @@ def gold(x, z):
                                            {"type": "ScrivelItemRotate", "RotateSpeed": [0, 120, 0]}])])
 
 
+def key(x, z):
+    """A chest key floating over the lane: a ring, a shaft and two teeth, turning."""
+    return node("Key", [x, 0.42, z], [0.5, 0.5, 0.5], tag="Key",
+                components=[box_collider(True), {"type": "ScrivelKeyItem"}],
+                children=[node("Spin", [0, 0, 0], components=[{"type": "ScrivelItemRotate", "RotateSpeed": [0, 150, 0]}],
+                               children=[
+                                   node("Ring", [0, 0.28, 0], [0.42, 0.42, 0.1], rot=[90, 0, 0],
+                                        components=[renderer("Cylinder", "Key")]),
+                                   node("Shaft", [0, -0.12, 0], [0.12, 0.62, 0.1], components=[renderer("Box", "Key")]),
+                                   node("Tooth1", [0.13, -0.3, 0], [0.16, 0.08, 0.1], components=[renderer("Box", "Key")]),
+                                   node("Tooth2", [0.11, -0.42, 0], [0.12, 0.08, 0.1], components=[renderer("Box", "Key")]),
+                               ])])
+
+
+def has_key(lid):
+    """Every third level holds one chest key, in the run-up to the finish."""
+    return lid % 3 == 0
+
+
 def danger(x0, x1, z0, z1):
     return node("Danger", [(x0 + x1) / 2, 0.02, (z0 + z1) / 2], [x1 - x0, 0.04, z1 - z0], tag="Danger",
                 components=[renderer("Box", "Danger"), box_collider(True)])
@@ -253,6 +272,9 @@ def build(lid, seed):
     for zz in (z + 1.0, z + 2.5):
         if zz < length - 0.5:
             lv.objects.append(gold(lv.lane_at(zz), zz))
+    if has_key(lid):
+        zk = min(z + 1.75, length - 0.5)  # placed without a draw, so the rest of the level is unchanged
+        lv.objects.append(key(lv.lane_at(zk), zk))
     lv.length = length
     balance(lv)
     lv.objects.append(finish(length))

@@ -14,8 +14,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_views import (  # noqa: E402
-    INK, ROOT, SKINS, UI, WHITE, at, button, close_button, dialog, full, icon_button, img, label, node,
-    panel, txt, write)
+    INK, ROOT, SKINS, WHITE, at, button, close_button, diamond_bar, dialog, full, icon_button, img, label,
+    node, panel, write)
 
 GOLD = "#FFE45C"
 ANIM = "Scrivel/Animations/"
@@ -88,7 +88,7 @@ def skin_view():
         "indicators": ["Panel/Dots/Dot%d/On" % (i + 1) for i in range(4)],
         "skinPageContent": "Panel/PageView/Content",
         "pageView": "Panel/PageView",
-    }, [panel(700, 1180, "@skin_title", children=[
+    }, [panel(700, 1120, "@skin_title", y=-50, children=[
         node("Current", at(0, 385, 300, 230), [img("glow", color="#FFFFFF90", raycast=False)], [
             node("Pedestal", at(0, -92, 220, 40), [img("pill_dark", sliced=True, color="#00000040",
                                                       raycast=False)]),
@@ -98,8 +98,8 @@ def skin_view():
         node("Dots", at(0, -330, 200, 40), children=dots),
         unlock,
         free,
-        icon_button("Back", "ScrivelStoreComponent.CloseClicked", -290, 540, "icon_back", 84),
-    ])])
+        icon_button("Back", "ScrivelStoreComponent.CloseClicked", -290, 510, "icon_back", 84),
+    ]), diamond_bar()])
 
 
 @view("SkinPageView")
@@ -131,14 +131,14 @@ def skin_item():
 
 @view("WheelView")
 def wheel_view():
-    radius = 168
+    radius = 158
     sectors = []
     for k in range(6):
         a = math.radians(60 * k)  # sector k + 1 sits 60 k degrees clockwise from the top
         x, y = round(radius * math.sin(a), 1), round(radius * math.cos(a), 1)
         sectors.append(node("Sector%d" % (k + 1), dict(at(x, y, 110, 130), rotation=[0, 0, -60 * k]), children=[
-            node("Icon", at(0, 18, 72, 72), [img("icon_coin", raycast=False)]),
-            label("Num", "x50", 0, -42, 110, 44, size=30, color=WHITE, outline=INK, width=3),
+            node("Icon", at(0, 20, 72, 72), [img("icon_coin", raycast=False)]),
+            label("Num", "x50", 0, -40, 110, 44, size=30, color=WHITE, outline=INK, width=3),
         ]))
     fields = {
         "ndWheel": "Panel/Wheel/Disc",
@@ -157,7 +157,7 @@ def wheel_view():
         button("Again", "ScrivelWheelComponent.RewardedVideoClicked", 0, -335, 470, 120, "btn_orange",
                "@spin_again_title", size=34, icon="icon_video"),
         close_button("ScrivelWheelComponent.CloseClicked", 300, 450),
-    ])])
+    ]), diamond_bar()])
 
 
 # ---------------------------------------------------------------- daily bonus
@@ -202,7 +202,7 @@ def daily_reward_view():
         ]),
         button("Claim", "ScrivelDailyBonusComponent.ClaimClicked", 0, -460, 320, 112, "btn_green", "@claim_title"),
         close_button("ScrivelDailyBonusComponent.CloseClicked", 290, 510),
-    ])])
+    ]), diamond_bar()])
 
 
 # ---------------------------------------------------------------- chest room
@@ -225,7 +225,7 @@ def chest_room():
                    "@continue_title", size=36),
         ], active=False),
         close_button("ScrivelBoxComponent.CloseClicked", 280, 490),
-    ])])
+    ]), diamond_bar()])
 
 
 @view("Box")

@@ -445,7 +445,6 @@ def tips_no_place():
 
 TERMS = {
     "lucky_spin_title": ("幸运倍数", "Lucky Multiplier"),
-    "skin_store_soon": ("皮肤商店即将开放，敬请期待！", "The skin store opens soon!"),
 }
 
 

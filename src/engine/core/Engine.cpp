@@ -22,7 +22,8 @@ Engine::Engine(EngineOptions options, Settings settings)
     if (options_.openLogFile && !options_.dataDir.empty())
         Log::OpenFile((std::filesystem::path(options_.dataDir) / "scrivel.log").string());
     if (!options_.dataDir.empty())
-        prefsReady_ = prefs_.Open((std::filesystem::path(options_.dataDir) / "prefs.db").string());
+        prefsReady_ =
+            prefs_.OpenKeepingDamaged((std::filesystem::path(options_.dataDir) / "prefs.db").string());
     localization_.SetReader([this](const std::string& path) { return resources_.LoadText(path); });
     const std::string language = settings_.GetString("language");
     localization_.SetLanguage(language.empty() ? "Chinese" : language);

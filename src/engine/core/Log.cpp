@@ -4,12 +4,16 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <string>
 
 namespace engine {
 namespace {
 
 struct LogState {
     FILE* file = nullptr;
+    std::string path;
+    std::size_t written = 0;  // bytes in the open file
+    std::size_t rotateBytes = Log::kRotateBytes;
     bool echo = true;
     int nextSink = 1;
     std::map<int, Log::Sink> sinks;
@@ -48,6 +52,21 @@ std::string Stamp() {
     return buf;
 }
 
+// Keeps the current file as "<path>.1" and starts an empty one. A failed rename keeps writing to
+// a new file anyway (truncating), so the log stays bounded either way.
+void Rotate(LogState& s) {
+    if (s.file) std::fclose(s.file);
+    const std::string previous = s.path + ".1";
+    const bool kept = std::rename(s.path.c_str(), previous.c_str()) == 0;
+    s.file = std::fopen(s.path.c_str(), kept ? "a" : "w");
+    s.written = 0;
+    if (s.file && !kept) {
+        const std::string note = Stamp() + " W log: could not keep the full log as " + previous + "\n";
+        std::fwrite(note.data(), 1, note.size(), s.file);
+        s.written = note.size();
+    }
+}
+
 }  // namespace
 
 void Log::Info(std::string_view text) {
@@ -65,18 +84,32 @@ void Log::Write(LogLevel level, std::string_view text) {
     const std::string line = Stamp() + " " + LevelName(level) + " " + std::string(text) + "\n";
     if (s.echo) std::fwrite(line.data(), 1, line.size(), stderr);
     if (s.file) {
-        std::fwrite(line.data(), 1, line.size(), s.file);
-        std::fflush(s.file);
+        if (s.written + line.size() > s.rotateBytes) Rotate(s);
+        if (s.file) {
+            std::fwrite(line.data(), 1, line.size(), s.file);
+            std::fflush(s.file);
+            s.written += line.size();
+        }
     }
     // Copy so a sink may remove itself while being called.
     const auto sinks = s.sinks;
     for (const auto& [id, sink] : sinks) sink(level, text);
 }
 
-bool Log::OpenFile(const std::string& path) {
+bool Log::OpenFile(const std::string& path, std::size_t rotateBytes) {
     LogState& s = State();
     CloseFile();
+    s.path = path;
+    s.rotateBytes = rotateBytes;
     s.file = std::fopen(path.c_str(), "a");
+    if (!s.file) {
+        Error("cannot open log file " + path);
+        return false;
+    }
+    std::fseek(s.file, 0, SEEK_END);
+    const long size = std::ftell(s.file);
+    s.written = size > 0 ? static_cast<std::size_t>(size) : 0;
+    if (s.written >= s.rotateBytes) Rotate(s);
     if (!s.file) {
         Error("cannot open log file " + path);
         return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,12 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
+    // Past this size the log file is renamed to "<path>.1" (replacing the one before) and a new
+    // file started, at open and while writing: the log never takes more than twice this.
+    static constexpr std::size_t kRotateBytes = 2u << 20;
+
     // Opens (appends to) the log file; returns false and logs an error when it cannot.
-    static bool OpenFile(const std::string& path);
+    static bool OpenFile(const std::string& path, std::size_t rotateBytes = kRotateBytes);
     static void CloseFile();
     static void SetEcho(bool toStderr);
 

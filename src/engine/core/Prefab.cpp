@@ -1,5 +1,7 @@
 #include "engine/core/Prefab.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/ComponentRegistry.h"
@@ -25,7 +27,17 @@ struct BuildError : std::runtime_error {
 
 float Num(const Json& j, const std::string& where) {
     if (!j.is_number()) Fail(where, "number expected");
-    return j.get<float>();
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) Fail(where, "number out of range");
+    return static_cast<float>(d);
+}
+
+// A whole number that fits an int (a fraction is cut, as the files have always been read).
+int IntOf(const Json& j, const std::string& where) {
+    if (!j.is_number()) Fail(where, "integer expected");
+    const double d = j.get<double>();
+    if (!(d > -2147483649.0 && d < 2147483648.0)) Fail(where, "integer out of range");
+    return static_cast<int>(d);
 }
 
 template <int N>
@@ -83,11 +95,16 @@ struct Pending {
     std::vector<std::string> paths;
 };
 
+// Objects nest at most this deep, nested prefabs included (the shipped ones go six deep); the
+// builder recurses once per level.
+constexpr int kMaxNodeDepth = 48;
+
 struct BuildContext {
     std::string file;
     std::shared_ptr<const Json> doc;
     std::vector<Pending> pending;
-    int depth = 0;
+    int depth = 0;      // prefabs placed inside prefabs
+    int nodeDepth = 0;  // objects above the one being built
 };
 
 GameObject* ResolvePath(const Scope& scope, const std::string& path) {
@@ -115,10 +132,7 @@ public:
         if (auto* j = Get(n)) v = Num(*j, At(n));
     }
     void Field(const char* n, int& v) override {
-        if (auto* j = Get(n)) {
-            if (!j->is_number()) Fail(At(n), "integer expected");
-            v = static_cast<int>(j->get<double>());
-        }
+        if (auto* j = Get(n)) v = IntOf(*j, At(n));
     }
     void Field(const char* n, bool& v) override {
         if (auto* j = Get(n)) {
@@ -149,10 +163,7 @@ public:
         List(n, v, [&](const Json& e, const std::string& w) { return Num(e, w); });
     }
     void Field(const char* n, std::vector<int>& v) override {
-        List(n, v, [&](const Json& e, const std::string& w) {
-            if (!e.is_number()) Fail(w, "integer expected");
-            return static_cast<int>(e.get<double>());
-        });
+        List(n, v, [&](const Json& e, const std::string& w) { return IntOf(e, w); });
     }
     void Field(const char* n, std::vector<std::string>& v) override {
         List(n, v, [&](const Json& e, const std::string& w) {
@@ -259,7 +270,7 @@ GameObject* BuildNested(const Json& node, Transform* parent, BuildContext& ctx, 
     if (ctx.depth > 16) Fail(where, "prefabs nest too deep (a prefab includes itself?)");
     auto doc = Engine::Get().resources().LoadJson(path);
     if (!doc) Fail(where + "/prefab", "cannot load " + path);
-    BuildContext inner{path, doc, {}, ctx.depth + 1};
+    BuildContext inner{path, doc, {}, ctx.depth + 1, ctx.nodeDepth};
     auto scope = std::make_shared<Scope>();
     GameObject* go = BuildNode(*doc, parent, inner, scope, "");
     scope->root = go;
@@ -288,8 +299,7 @@ GameObject* BuildNode(const Json& node, Transform* parent, BuildContext& ctx, st
         if (!it->is_string()) Fail(where + "/tag", "text expected");
         go->SetTag(it->get<std::string>());
     }
-    if (auto it = node.find("layer"); it != node.end())
-        go->SetLayer(static_cast<int>(Num(*it, where + "/layer")));
+    if (auto it = node.find("layer"); it != node.end()) go->SetLayer(IntOf(*it, where + "/layer"));
     if (auto it = node.find("active"); it != node.end()) {
         if (!it->is_boolean()) Fail(where + "/active", "true or false expected");
         go->SetActive(it->get<bool>());
@@ -315,8 +325,13 @@ GameObject* BuildNode(const Json& node, Transform* parent, BuildContext& ctx, st
     }
     if (auto it = node.find("children"); it != node.end()) {
         if (!it->is_array()) Fail(where + "/children", "list expected");
+        if (!it->empty() && ctx.nodeDepth + 1 >= kMaxNodeDepth)
+            Fail(where + "/children",
+                 "objects nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+        ++ctx.nodeDepth;
         for (std::size_t i = 0; i < it->size(); ++i)
             BuildNode((*it)[i], &go->transform(), ctx, scope, where + "/children/" + std::to_string(i));
+        --ctx.nodeDepth;
     }
     return go;
 }

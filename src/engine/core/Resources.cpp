@@ -1,10 +1,8 @@
 #include "engine/core/Resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Log.h"
+#include "engine/core/SafeJson.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -19,11 +17,10 @@ bool SafeRelative(const std::string& path) {
 }
 
 std::optional<std::string> ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string error;
+    auto text = SafeJson::ReadFile(file, error);
+    if (!text) Log::Error("resource unreadable: " + file + " (" + error + ")");
+    return text;
 }
 
 }  // namespace
@@ -61,9 +58,7 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
         Log::Error("resource not found: " + path);
         return std::nullopt;
     }
-    auto text = ReadFile(*file);
-    if (!text) Log::Error("resource unreadable: " + *file);
-    return text;
+    return ReadFile(*file);
 }
 
 std::shared_ptr<const Resources::Json> Resources::LoadJson(const std::string& path) {
@@ -74,18 +69,16 @@ std::shared_ptr<const Resources::Json> Resources::LoadJson(const std::string& pa
         return nullptr;
     }
     const auto text = ReadFile(*file);
-    if (!text) {
-        Log::Error("resource unreadable: " + *file);
+    if (!text) return nullptr;
+    std::string error;
+    auto parsed = SafeJson::Parse<Json>(*text, error);
+    if (!parsed) {
+        Log::Error("malformed JSON in " + *file + " at " + error);
         return nullptr;
     }
-    try {
-        auto j = std::make_shared<const Json>(Json::parse(*text));
-        jsonCache_[path] = j;
-        return j;
-    } catch (const Json::parse_error& e) {
-        Log::Error("malformed JSON in " + *file + " at byte " + std::to_string(e.byte) + ": " + e.what());
-        return nullptr;
-    }
+    auto j = std::make_shared<const Json>(std::move(*parsed));
+    jsonCache_[path] = j;
+    return j;
 }
 
 std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::string& path) {

@@ -16,6 +16,7 @@ bool SceneManager::LoadScene(const std::string& name) {
     auto doc = Engine::Get().resources().LoadJson(SceneFile(name));
     if (!doc) {
         Log::Error("LoadScene: scene '" + name + "' cannot be loaded");
+        failed_ = name;
         return false;
     }
     if (inFrame_) {
@@ -41,6 +42,7 @@ bool SceneManager::DoLoad(const std::string& name, std::shared_ptr<const nlohman
     active_ = name;
     ++loadCount_;
     const bool ok = Prefab::BuildScene(doc, SceneFile(name));
+    if (!ok) failed_ = name;
     e.NotifySceneLoaded(name);
     return ok;
 }
@@ -49,7 +51,10 @@ void SceneManager::ProcessPending() {
     if (hasPendingSync_) {
         hasPendingSync_ = false;
         auto doc = Engine::Get().resources().LoadJson(SceneFile(pendingSync_));
-        if (doc) DoLoad(pendingSync_, doc);
+        if (doc)
+            DoLoad(pendingSync_, doc);
+        else
+            failed_ = pendingSync_;
     }
     if (!async_) return;
     // Stage 0 reads and parses the file, stage 1 builds the scene: the caller sees the progress
@@ -59,6 +64,7 @@ void SceneManager::ProcessPending() {
         a.doc = Engine::Get().resources().LoadJson(SceneFile(a.name));
         if (!a.doc) {
             Log::Error("LoadSceneAsync: scene '" + a.name + "' cannot be loaded");
+            failed_ = a.name;
             a.op->failed = true;
             a.op->isDone = true;
             async_.reset();

@@ -22,6 +22,9 @@ public:
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     const std::string& activeSceneName() const { return active_; }
     int loadCount() const { return loadCount_; }
+    // The newest scene that could not be loaded or built ("" when none): the world then holds
+    // none of it, and whoever runs the frames decides whether to go on.
+    const std::string& failedScene() const { return failed_; }
 
     // Engine hooks.
     void SetInFrame(bool inFrame) { inFrame_ = inFrame; }
@@ -42,6 +45,7 @@ private:
     std::unique_ptr<AsyncLoad> async_;
     bool inFrame_ = false;
     int loadCount_ = 0;
+    std::string failed_;
 };
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/core/Settings.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeJson.h"
 
 namespace engine {
 namespace {
@@ -35,7 +35,7 @@ Settings::Json Settings::Defaults() {
         "http": {"connectTimeoutSeconds": 5, "caBundle": ""},
         "render": {"msaa": -1},
         "physics": {"fixedStep": 0.02, "gravity": [0, -9.81, 0]},
-        "autoplay": {"enabled": false, "levels": 0, "input": "inject"},
+        "autoplay": {"enabled": false, "levels": 0, "input": "inject", "economy": true},
         "clock": {"offsetHours": 0},
         "screenshot": {"file": "", "atFrame": 60, "quit": true},
         "feedbackEmail": "feedback@scrivel.example",
@@ -49,15 +49,19 @@ Settings::Json Settings::Defaults() {
 }
 
 bool Settings::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("settings: cannot read " + path);
+    std::string error;
+    const auto text = SafeJson::ReadFile(path, error);
+    if (!text) {
+        Log::Error("settings: cannot read " + path + " (" + error + ")");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const auto parsed = SafeJson::Parse<Json>(*text, error);
+    if (!parsed) {
+        Log::Error("settings: " + path + " is not a JSON object (" + error + ")");
+        return false;
+    }
+    const Json& j = *parsed;
+    if (!j.is_object()) {
         Log::Error("settings: " + path + " is not a JSON object");
         return false;
     }
@@ -72,14 +76,18 @@ bool SameKind(const Settings::Json& a, const Settings::Json& b) {
     return a.type() == b.type();
 }
 
+// Past this many, unknown keys are counted in one line instead of one line each.
+constexpr int kUnknownKeysNamed = 20;
+
 // Drops values whose type differs from the default's (with a warning naming the key) and warns about
 // keys no default names. Free-form subtrees (remote-config values) are taken as they are.
-void Check(Settings::Json& patch, const Settings::Json& defaults, const std::string& path) {
+void Check(Settings::Json& patch, const Settings::Json& defaults, const std::string& path, int& unknown) {
     for (auto it = patch.begin(); it != patch.end();) {
         const std::string key = path.empty() ? it.key() : path + "." + it.key();
         auto d = defaults.find(it.key());
         if (d == defaults.end()) {
-            Log::Warning("settings: unknown key \"" + key + "\" (kept, but nothing may read it)");
+            if (++unknown <= kUnknownKeysNamed)
+                Log::Warning("settings: unknown key \"" + key + "\" (kept, but nothing may read it)");
             ++it;
             continue;
         }
@@ -94,9 +102,21 @@ void Check(Settings::Json& patch, const Settings::Json& defaults, const std::str
             it = patch.erase(it);
             continue;
         }
-        if (d->is_object()) Check(it.value(), *d, key);
+        if (d->is_object()) Check(it.value(), *d, key, unknown);
         ++it;
     }
+}
+
+void Check(Settings::Json& patch, const Settings::Json& defaults) {
+    int unknown = 0;
+    Check(patch, defaults, "", unknown);
+    if (unknown > kUnknownKeysNamed)
+        Log::Warning("settings: " + std::to_string(unknown - kUnknownKeysNamed) +
+                     " more unknown keys (kept)");
+}
+
+int KeyParts(const std::string& key) {
+    return 1 + static_cast<int>(std::count(key.begin(), key.end(), '.'));
 }
 
 }  // namespace
@@ -104,7 +124,7 @@ void Check(Settings::Json& patch, const Settings::Json& defaults, const std::str
 void Settings::Merge(const Json& patch) {
     if (!patch.is_object()) return;
     Json checked = patch;
-    Check(checked, Defaults(), "");
+    Check(checked, Defaults());
     MergeInto(root_, checked);
 }
 
@@ -128,10 +148,15 @@ Settings::Json& At(Settings::Json& root, const std::string& key) {
 }  // namespace
 
 bool Settings::SetChecked(const std::string& key, Json value) {
+    if (KeyParts(key) > kMaxKeyParts) {
+        Log::Warning("settings: key \"" + key.substr(0, 64) + "…\" has more than " +
+                     std::to_string(kMaxKeyParts) + " parts; ignored");
+        return false;
+    }
     Json patch = Json::object();
     At(patch, key) = std::move(value);
     const std::size_t before = patch.dump().size();
-    Check(patch, Defaults(), "");
+    Check(patch, Defaults());
     MergeInto(root_, patch);
     return patch.dump().size() == before;
 }

@@ -1,22 +1,17 @@
 #include "engine/localization/Localization.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeJson.h"
 
 namespace engine {
 namespace {
 
 // The one place that touches the disk; the engine's resource loader can take its place.
 std::optional<std::string> ReadTextFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    std::string error;
+    return SafeJson::ReadFile(file, error);
 }
 
 // Language names become file names, so only plain words are allowed ("Chinese", "English_UK").
@@ -77,12 +72,15 @@ const Localization::Table& Localization::TableOf(const std::string& language) {
         Log::Error("localization: no table for language " + language + " at " + path);
         return table;
     }
-    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        Log::Error("localization: " + path + " is not a JSON object of term → text; language " + language +
+    std::string error;
+    const auto parsed = SafeJson::Parse<nlohmann::json>(*text, error);
+    if (!parsed || !parsed->is_object()) {
+        Log::Error("localization: " + path + " is not a JSON object of term → text (" +
+                   (parsed ? std::string(parsed->type_name()) : error) + "); language " + language +
                    " has no texts");
         return table;
     }
+    const nlohmann::json& json = *parsed;
     for (const auto& [key, value] : json.items()) {
         if (!value.is_string()) {
             Log::Warning("localization: term '" + key + "' in " + path + " is not a text; skipped");

@@ -98,6 +98,7 @@ Prefs::~Prefs() {
 
 bool Prefs::Open(const std::string& file) {
     Close();
+    damaged_ = false;
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path path(file);
@@ -131,7 +132,10 @@ bool Prefs::Open(const std::string& file) {
     sqlite3_extended_result_codes(db, 1);
     auto sqlFail = [&]() {
         const int code = sqlite3_errcode(db) & 0xff;
-        if (code == SQLITE_NOTADB) return fail("the file is not a preference database");
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+            damaged_ = true;
+            return fail(code == SQLITE_NOTADB ? "the file is not a preference database" : sqlite3_errmsg(db));
+        }
         if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM) {
             return fail(std::string(sqlite3_errmsg(db)) + " (is the folder writable?)");
         }
@@ -142,7 +146,10 @@ bool Prefs::Open(const std::string& file) {
     // left exactly as it was. Reading the whole file also finds one that is not a database.
     std::string answer;
     if (!PragmaText(db, "PRAGMA quick_check", answer, rc)) return sqlFail();
-    if (answer != "ok") return fail("the database is damaged (" + answer + ")");
+    if (answer != "ok") {
+        damaged_ = true;
+        return fail("the database is damaged (" + answer + ")");
+    }
     if (!PragmaText(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", answer,
                     rc)) {
         return sqlFail();
@@ -173,6 +180,53 @@ bool Prefs::Open(const std::string& file) {
         }
     }
     return true;
+}
+
+bool Prefs::OpenKeepingDamaged(const std::string& file) {
+    if (Open(file) || !damaged_) return IsOpen();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string aside = file + ".damaged";
+    for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) aside = file + ".damaged." + std::to_string(n);
+    fs::rename(file, aside, ec);
+    if (ec) {
+        Log::Error("prefs: the damaged " + file + " cannot be set aside (" + ec.message() + "); stopping");
+        return false;
+    }
+    // The log and index of the damaged file go with it: they belong to no new store.
+    for (const char* side : {"-wal", "-shm"})
+        if (fs::exists(file + side, ec)) fs::rename(file + side, aside + side, ec);
+    Log::Error("prefs: " + file + " is damaged; kept as " + aside + ", starting a new store");
+    if (!Open(file)) return false;
+    Salvage(aside);
+    return true;
+}
+
+void Prefs::Salvage(const std::string& damaged) {
+    // Whatever rows SQLite can still read from the damaged file are copied as they are (type and
+    // all); the read stops at the first damaged page.
+    sqlite3* old = nullptr;
+    int copied = 0;
+    if (sqlite3_open_v2(damaged.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(old, "SELECT key, value FROM prefs", -1, &rows, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* put = stmts_[kSet];
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                if (sqlite3_column_type(rows, 0) != SQLITE_TEXT ||
+                    sqlite3_column_type(rows, 1) == SQLITE_NULL)
+                    continue;
+                sqlite3_bind_value(put, 1, sqlite3_column_value(rows, 0));
+                sqlite3_bind_value(put, 2, sqlite3_column_value(rows, 1));
+                if (sqlite3_step(put) == SQLITE_DONE) ++copied;
+                sqlite3_reset(put);
+                sqlite3_clear_bindings(put);
+            }
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close(old);
+    Log::Error("prefs: " + std::to_string(copied) + " values could still be read from " + damaged +
+               " and were copied to the new store");
 }
 
 void Prefs::Close() {
@@ -289,6 +343,57 @@ int32_t Prefs::GetInt(std::string_view key, int32_t def) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return result;
+}
+
+std::optional<Prefs::RawValue> Prefs::GetRaw(std::string_view key) {
+    if (!CheckOpen("reading", key)) return std::nullopt;
+    sqlite3_stmt* stmt = stmts_[kGet];
+    BindText(stmt, 1, key);
+    std::optional<RawValue> result;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        RawValue v;
+        switch (sqlite3_column_type(stmt, 0)) {
+            case SQLITE_INTEGER:
+                v.type = RawValue::Type::Int;
+                break;
+            case SQLITE_FLOAT:
+                v.type = RawValue::Type::Real;
+                break;
+            case SQLITE_BLOB:
+                v.type = RawValue::Type::Blob;
+                break;
+            default:
+                v.type = RawValue::Type::Text;
+                break;
+        }
+        // Blob and text keep their bytes; numbers come out as their decimal text.
+        const void* data = v.type == RawValue::Type::Blob
+                               ? sqlite3_column_blob(stmt, 0)
+                               : static_cast<const void*>(sqlite3_column_text(stmt, 0));
+        const int n = sqlite3_column_bytes(stmt, 0);
+        if (data && n > 0) v.bytes.assign(static_cast<const char*>(data), static_cast<size_t>(n));
+        result = std::move(v);
+    } else if (rc != SQLITE_DONE) {
+        LogSqlError("reading", key, rc);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return result;
+}
+
+const char* Prefs::RawTypeName(RawValue::Type type) {
+    switch (type) {
+        case RawValue::Type::Int:
+            return engine::TypeName(SQLITE_INTEGER);
+        case RawValue::Type::Real:
+            return engine::TypeName(SQLITE_FLOAT);
+        case RawValue::Type::Blob:
+            return engine::TypeName(SQLITE_BLOB);
+        case RawValue::Type::Text:
+            break;
+    }
+    return engine::TypeName(SQLITE_TEXT);
 }
 
 bool Prefs::HasKey(std::string_view key) {

@@ -32,6 +32,10 @@ public:
     // false with an error line when the folder cannot be written, the file is not a database or
     // the file is read-only; the store then stays closed and leaves the file as it was.
     bool Open(const std::string& file);
+    // Open(), except that a file that is damaged or no database is not left in the way: it is
+    // renamed to "<file>.damaged" (never replacing an earlier one), a new store is made, and every
+    // value that can still be read from the damaged file is copied into it. One line each.
+    bool OpenKeepingDamaged(const std::string& file);
     // Closes the store; the write-ahead log is folded into the main file. Safe to call twice.
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
@@ -42,6 +46,16 @@ public:
     int32_t GetInt(std::string_view key, int32_t def = 0);
     bool SetInt(std::string_view key, int32_t value);
     bool HasKey(std::string_view key);
+
+    // A stored value as it is, whatever its type: the bytes of text and binary data, ints and
+    // real numbers in decimal. For keeping a value the game cannot read before replacing it.
+    struct RawValue {
+        enum class Type { Int, Real, Text, Blob } type = Type::Text;
+        std::string bytes;
+    };
+    // None when the key is absent or the read failed (with an error line).
+    std::optional<RawValue> GetRaw(std::string_view key);
+    static const char* RawTypeName(RawValue::Type type);
     // Deleting an absent key succeeds.
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
@@ -60,7 +74,10 @@ private:
     bool CheckOpen(std::string_view op, std::optional<std::string_view> key);
     void LogSqlError(std::string_view op, std::optional<std::string_view> key, int rc) const;
 
+    void Salvage(const std::string& damaged);
+
     sqlite3* db_ = nullptr;
+    bool damaged_ = false;  // the last Open failed on the file's content
     sqlite3_stmt* stmts_[kStmtCount] = {};
     std::string file_;
 };

@@ -1,10 +1,9 @@
 #include "engine/render/Material.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeJson.h"
 
 namespace engine {
 
@@ -62,19 +61,9 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
 }
 
 std::shared_ptr<Material> Material::Load(const std::string& file, const TextureResolver& resolveTexture) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error("material: cannot open " + file);
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error("material: " + file + " is not valid JSON");
-        return nullptr;
-    }
-    return FromJson(j, file, resolveTexture);
+    const auto j = SafeJson::Load<nlohmann::json>(file, "material");
+    if (!j) return nullptr;
+    return FromJson(*j, file, resolveTexture);
 }
 
 std::shared_ptr<Material> Material::Make(const std::string& name, const glm::vec4& color, bool lit) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeJson.h"
 
 namespace engine {
 
@@ -17,15 +18,10 @@ float Num(const nlohmann::json& j, const char* key, float def) {
 }  // namespace
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& jsonFile) {
-    std::ifstream in(jsonFile);
-    if (!in) {
-        Log::Error("atlas: cannot open " + jsonFile);
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const auto parsed = SafeJson::Load<nlohmann::json>(jsonFile, "atlas");
+    if (!parsed) return nullptr;
+    const nlohmann::json& j = *parsed;
+    if (!j.is_object()) {
         Log::Error("atlas: " + jsonFile + " is not a JSON object");
         return nullptr;
     }
