@@ -107,25 +107,30 @@ BENCHMARK(BM_HeadlessFrame)
 void BM_LastOfFortyLevels(benchmark::State& state) {
     double fresh = 0.0, last = 0.0, first = 0.0;
     for (auto _ : state) {
-        LevelTimes alone;
-        if (!RunGame(Autoplay(40, 1)) || alone.levels().size() != 1) {
-            state.SkipWithError("level 40 alone did not finish");
-            return;
+        // The long run first: it has to start from a process that has run nothing yet.
+        {
+            LevelTimes run;
+            if (!RunGame(Autoplay(1, 40)) || run.levels().size() != 40) {
+                state.SkipWithError("the forty levels did not finish");
+                return;
+            }
+            first = run.levels().front().UsPerFrame();
+            last = run.levels().back().UsPerFrame();
         }
-        LevelTimes run;
-        if (!RunGame(Autoplay(1, 40)) || run.levels().size() != 40) {
-            state.SkipWithError("the forty levels did not finish");
-            return;
+        {
+            LevelTimes alone;
+            if (!RunGame(Autoplay(40, 1)) || alone.levels().size() != 1) {
+                state.SkipWithError("level 40 alone did not finish");
+                return;
+            }
+            fresh = alone.levels().front().UsPerFrame();
         }
-        fresh = alone.levels().front().UsPerFrame();
-        first = run.levels().front().UsPerFrame();
-        last = run.levels().back().UsPerFrame();
         state.SetIterationTime(last * 1e-6);
     }
     state.counters["level40_alone_us"] = fresh;
     state.counters["level1_us"] = first;
     state.counters["last_vs_alone"] = fresh > 0 ? last / fresh : 0.0;
 }
-BENCHMARK(BM_LastOfFortyLevels)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LastOfFortyLevels)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "run/ScrivelCameraFlow.h"
 #include "run/ScrivelLevelComponent.h"
 #include "run/Success.h"
+#include "ui/DialogComponent.h"
 #include "ui/DialogManager.h"
 #include "ui/NoticeComponent.h"
 #include "ui/PauseComponent.h"
@@ -71,6 +72,7 @@ void InitUpgradeItem(engine::GameObject& widget, UpgradeType type) {
     if (!item) {
         engine::GameObject* go =
             engine::Prefab::Instantiate(AppConstant::GamePrefix + "Prefabs/UpgradeItem", &widget.transform());
+        if (go) DialogComponent::LocalizeTexts(*go);
         item = go ? go->GetComponent<UpgradeItem>() : nullptr;
     }
     if (item) item->Init(type);

@@ -88,7 +88,7 @@ def skin_view():
         "indicators": ["Panel/Dots/Dot%d/On" % (i + 1) for i in range(4)],
         "skinPageContent": "Panel/PageView/Content",
         "pageView": "Panel/PageView",
-    }, [panel(700, 1140, "@skin_title", y=-20, children=[
+    }, [panel(700, 1120, "@skin_title", y=-50, children=[
         node("Current", at(0, 385, 300, 230), [img("glow", color="#FFFFFF90", raycast=False)], [
             node("Pedestal", at(0, -92, 220, 40), [img("pill_dark", sliced=True, color="#00000040",
                                                       raycast=False)]),
@@ -98,7 +98,7 @@ def skin_view():
         node("Dots", at(0, -330, 200, 40), children=dots),
         unlock,
         free,
-        icon_button("Back", "ScrivelStoreComponent.CloseClicked", -290, 520, "icon_back", 84),
+        icon_button("Back", "ScrivelStoreComponent.CloseClicked", -290, 510, "icon_back", 84),
     ]), diamond_bar()])
 
 
@@ -188,7 +188,7 @@ def daily_reward_view():
     cells.append(day_cell(7, 0, -222, 572, 200))  # the seventh day, a wide cell
     fields = {"btnClaim": "Panel/Claim", "lblDoubleTips": "Panel/Double/Label", "toggle": "Panel/Double",
               "dailyBonusNodes": ["Panel/Day%d" % (i + 1) for i in range(7)]}
-    return dialog("DailyRewardView", "ScrivelDailyBonusComponent", fields, [panel(660, 1080, "@daily_bonus_title", children=[
+    return dialog("DailyRewardView", "ScrivelDailyBonusComponent", fields, [panel(660, 1060, "@daily_bonus_title", y=-40, children=[
         node("Calendar", at(-230, 470, 80, 80), [img("icon_calendar", raycast=False)]),
         *cells,
         node("Double", at(0, -360, 560, 64), [
@@ -213,7 +213,7 @@ def chest_room():
                  [node("On", at(0, 0, 72, 72), [img("key", raycast=False)])]) for i in range(3)]
     fields = {"ndContainer": "Panel/Chests", "ndWatchAds": "Panel/MoreKeys", "ndAllCompleted": "Panel/AllOpened",
               "keyMarks": ["Panel/Keys/Key%d/On" % (i + 1) for i in range(3)]}
-    return dialog("ChestRoom", "ScrivelBoxComponent", fields, [panel(640, 1040, "@key_box_title", children=[
+    return dialog("ChestRoom", "ScrivelBoxComponent", fields, [panel(640, 1040, "@key_box_title", y=-40, children=[
         label("Tips", "@key_box_tips", 0, 400, 560, 56, size=30, color=INK, outline=None),
         node("Keys", at(0, 325, 300, 80), children=keys),
         node("Chests", at(0, -15, 480, 560)),
