@@ -189,14 +189,18 @@ void EconomyBot::HandleDaily() {
           "claims daily bonus day " + std::to_string(day) + (video ? " for a video" : " plainly"));
 }
 
+// Chest i (1 to 9) of the chest room under `at`, or null.
+static ScrivelBoxItemComponent* Chest(const std::string& at, int i) {
+    engine::GameObject* go = engine::Engine::Get().world().Find(at + "Chests/Box" + std::to_string(i));
+    return go ? go->GetComponent<ScrivelBoxItemComponent>() : nullptr;
+}
+
 void EconomyBot::HandleChests() {
     const std::string at = "Canvas/ChestRoom/Panel/";
     GameMan& gm = *GameMan::Instance();
     if (gm.currentKeyCount > 0) {
         for (int i = 1; i <= 9; ++i) {
-            engine::GameObject* go =
-                engine::Engine::Get().world().Find(at + "Chests/Box" + std::to_string(i));
-            auto* chest = go ? go->GetComponent<ScrivelBoxItemComponent>() : nullptr;
+            auto* chest = Chest(at, i);
             if (chest && !chest->opened) {
                 Press(at + "Chests/Box" + std::to_string(i), "opens chest " + std::to_string(i) + " (" +
                                                                  std::to_string(gm.currentKeyCount) +
@@ -206,9 +210,23 @@ void EconomyBot::HandleChests() {
         }
         return;
     }
-    if (Active(at + "MoreKeys"))
+    if (Active(at + "MoreKeys")) {
+        // A video that paid nothing (skipped, no fill) leaves the room as it is, as a player would,
+        // instead of asking again and again.
+        int opened = 0;
+        for (int i = 1; i <= 9; ++i) {
+            auto* chest = Chest(at, i);
+            if (chest && chest->opened) ++opened;
+        }
+        if (keysAskedIn_ == dialog_->id() && keysAskedAtOpened_ == opened) {
+            Press(at + "Close", "no keys from the video, leaves the room with " + std::to_string(9 - opened) +
+                                    " chests shut");
+            return;
+        }
+        keysAskedIn_ = dialog_->id();
+        keysAskedAtOpened_ = opened;
         Press(at + "MoreKeys", "watches a video for three more keys");
-    else if (Active(at + "AllOpened/Continue"))
+    } else if (Active(at + "AllOpened/Continue"))
         Press(at + "AllOpened/Continue", "all nine chests open, leaves the room");
 }
 

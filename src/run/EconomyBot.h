@@ -38,6 +38,9 @@ private:
     int stage_ = 0;
     engine::ObjectId startChecked_;
     engine::ObjectId spunAgain_;  // the wheel given its second spin
+    // The chest room where three more keys were last asked for, and how many chests were open then.
+    engine::ObjectId keysAskedIn_;
+    int keysAskedAtOpened_ = -1;
     // With the setting "autoplay.economy" off the bot only closes the economy's views, taking
     // nothing (so a run's diamonds are its result claims alone).
     bool spend_ = true;

@@ -59,8 +59,9 @@ Played Play(const std::string& args) {
     Played p;
     const auto sdkLog = data.path() / "sdk.jsonl";
     const auto out = data.path() / "out.txt";
-    const std::string cmd = Bin() + " --headless --autoplay --seed 3 --data-dir " + data.str() +
-                            " --sdk-log " + sdkLog.string() + " " + args + " >" + out.string() +
+    // A bot that stops making progress shows as exit 124, not as a hung suite.
+    const std::string cmd = "timeout 300 " + Bin() + " --headless --autoplay --seed 3 --data-dir " +
+                            data.str() + " --sdk-log " + sdkLog.string() + " " + args + " >" + out.string() +
                             " 2>/dev/null";
     const int rc = std::system(cmd.c_str());
     p.rc = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -121,6 +122,20 @@ TEST(PlayLoop, AVideoClaimWithoutAVideoGrantsNothingExtraAndThePlainClaimStillWo
         EXPECT_EQ(p.record["rewardedAdCount"].get<int>(), 0) << policy;
         EXPECT_EQ(p.record["diamonds"].get<int>(), p.ClaimedByTheBot()) << policy;
         EXPECT_EQ(p.record["level"].get<int>(), 3) << policy;
+    }
+}
+
+TEST(PlayLoop, WithVideosThatNeverPayTheEconomyBotLeavesTheChestRoomAndPlaysOn) {
+    if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
+    // The free key box after level 5 asks for three more keys; a video that pays nothing must not
+    // keep the bot asking for ever.
+    for (const char* policy : {"skip", "nofill"}) {
+        const Played p = Play(std::string("--levels 6 --set sdk.videoPolicy=") + policy);
+        ASSERT_EQ(p.rc, 0) << policy << p.out;
+        EXPECT_EQ(p.Lines("autoplay economy: watches a video for three more keys"), 1) << policy << p.out;
+        EXPECT_EQ(p.Lines("autoplay economy: no keys from the video, leaves the room with 6 chests shut"), 1)
+            << policy;
+        EXPECT_EQ(p.Events("Scrivel_LevelPass").size(), 6u) << policy;
     }
 }
 
