@@ -43,6 +43,32 @@ TEST(SettingsFile, UnreadableOrNotAnObjectFails) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
 }
 
+// A whole-number setting that no int holds falls back to the caller's default with a warning; one
+// that fits is read as it stands (a fraction is cut toward zero).
+TEST(SettingsFile, WholeNumbersOutOfRangeKeepTheirDefault) {
+    struct Case {
+        const char* value;
+        int expected;
+        int warnings;
+    } cases[] = {
+        {"5e259", -1, 1},
+        {"-5e259", -1, 1},
+        {"1099511627776", -1, 1},
+        {"18446744073709551615", -1, 1},
+        {"2147483647", 2147483647, 0},
+        {"-2147483648", -2147483648, 0},
+        {"540.9", 540, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Settings s;
+        LogCapture log;
+        ASSERT_TRUE(s.SetChecked("window.width", nlohmann::json::parse(c.value)));
+        EXPECT_EQ(s.GetInt("window.width", -1), c.expected);
+        EXPECT_EQ(log.Count("window.width is out of range"), c.warnings);
+    }
+}
+
 // A settings file or flag from outside cannot hang, exhaust or crash the game.
 TEST(SettingsFile, HostileFilesAndKeysAreRefusedWithOneLine) {
     testing_support::TempDir dir;

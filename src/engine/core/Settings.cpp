@@ -1,6 +1,8 @@
 #include "engine/core/Settings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/SafeJson.h"
@@ -188,7 +190,16 @@ std::string Settings::GetString(const std::string& key, const std::string& def) 
 
 int Settings::GetInt(const std::string& key, int def) const {
     const Json* j = Find(key);
-    return j && j->is_number() ? j->get<int>() : def;
+    if (!j || !j->is_number()) return def;
+    // A number that no int holds (5e259, 2^40) would wrap or be undefined when converted.
+    const double v = j->get<double>();
+    if (!(v >= static_cast<double>(std::numeric_limits<int>::min()) &&
+          v <= static_cast<double>(std::numeric_limits<int>::max()))) {
+        Log::Warning("settings: " + key + " is out of range for a whole number, using " +
+                     std::to_string(def));
+        return def;
+    }
+    return j->is_number_float() ? static_cast<int>(v) : static_cast<int>(j->get<std::int64_t>());
 }
 
 double Settings::GetDouble(const std::string& key, double def) const {
