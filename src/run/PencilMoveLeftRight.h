@@ -24,7 +24,6 @@ private:
     // for bounce, so it is where it would have been.
     void Step(float dt);
     PencilReach reach_;
-    std::vector<std::pair<float, int>> owed_;  // frame times missed, as runs of equal times
 };
 
 }  // namespace scrivel

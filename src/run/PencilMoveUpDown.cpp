@@ -27,16 +27,7 @@ void PencilMoveUpDown::Start() {
 void PencilMoveUpDown::Update() {
     const float dt = engine::Time::deltaTime();
     if (loopCount < 1) {
-        if (!reach_.Near()) {
-            if (!owed_.empty() && owed_.back().first == dt)
-                ++owed_.back().second;
-            else
-                owed_.emplace_back(dt, 1);
-            return;
-        }
-        for (const auto& [missed, frames] : owed_)
-            for (int i = 0; i < frames; ++i) Step(missed);
-        owed_.clear();
+        if (!reach_.CatchUp(dt, [this](float missed) { Step(missed); })) return;
     }
     if (loopCount >= 1) {
         if (currentLoopCount >= loopCount) return;

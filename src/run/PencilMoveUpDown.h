@@ -28,7 +28,6 @@ private:
     // count waits for the pencil anyway and always runs.
     void Step(float dt);
     PencilReach reach_;
-    std::vector<std::pair<float, int>> owed_;  // frame times missed, as runs of equal times
 };
 
 }  // namespace scrivel

@@ -1,4 +1,7 @@
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -23,10 +26,27 @@ public:
     // of sight never move along it). Without a camera everything counts as near.
     void Attach(const engine::Transform& piece);
     bool Near() const;
+    // Out of sight: keeps this frame's time and answers false. Near: first goes through every frame
+    // kept, `step(frameTime)` each, then answers true (the caller steps the current frame itself).
+    template <class Step>
+    bool CatchUp(float dt, Step&& step) {
+        if (!Near()) {
+            if (!owed_.empty() && owed_.back().first == dt)
+                ++owed_.back().second;
+            else
+                owed_.emplace_back(dt, 1);
+            return false;
+        }
+        for (const auto& [missed, frames] : owed_)
+            for (int i = 0; i < frames; ++i) step(missed);
+        owed_.clear();
+        return true;
+    }
 
 private:
     engine::Ref<ScrivelCameraFlow> flow_;
     float z_ = 0.0f;
+    std::vector<std::pair<float, int>> owed_;  // frame times missed, as runs of equal times
 };
 
 }  // namespace scrivel

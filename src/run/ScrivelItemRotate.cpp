@@ -17,16 +17,7 @@ void ScrivelItemRotate::Start() {
 
 void ScrivelItemRotate::Update() {
     const float dt = engine::Time::deltaTime();
-    if (!reach_.Near()) {
-        if (!owed_.empty() && owed_.back().first == dt)
-            ++owed_.back().second;
-        else
-            owed_.emplace_back(dt, 1);
-        return;
-    }
-    for (const auto& [missed, frames] : owed_)
-        for (int i = 0; i < frames; ++i) transform().Rotate(RotateSpeed * missed);
-    owed_.clear();
+    if (!reach_.CatchUp(dt, [this](float missed) { transform().Rotate(RotateSpeed * missed); })) return;
     transform().Rotate(RotateSpeed * dt);
 }
 

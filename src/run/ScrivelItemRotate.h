@@ -21,7 +21,6 @@ public:
 
 private:
     PencilReach reach_;
-    std::vector<std::pair<float, int>> owed_;  // frame times missed out of sight, as runs of equal times
 };
 
 }  // namespace scrivel
