@@ -151,6 +151,38 @@ TEST_F(ReplayRun, ADamagedRecordingNeverCrashes) {
     }
 }
 
+// Recordings kept as tests (tools/replay-compare REC --save NAME): each plays to its end without an
+// error line, and twice the same.
+TEST_F(ReplayRun, EveryKeptRecordingPlaysTheSameTwice) {
+    const fs::path kept = fs::path(SCRIVEL_SOURCE_DIR) / "tests/replay/recordings";
+    int played = 0;
+    for (const auto& entry : fs::directory_iterator(kept)) {
+        if (entry.path().extension() != ".txt") continue;
+        ++played;
+        const std::string name = entry.path().stem().string();
+        std::string runs[2], stores[2], sdks[2];
+        for (int i = 0; i < 2; ++i) {
+            const fs::path data = dir.path() / (name + std::to_string(i));
+            std::string out;
+            EXPECT_EQ(RunGame("--headless --replay " + Quote(entry.path()) + " --data-dir " + Quote(data) +
+                                  " --sdk-log " + Quote(data / "sdk.jsonl"),
+                              &out),
+                      0)
+                << name;
+            runs[i] = out;
+            stores[i] = StoreText(data);
+            sdks[i] = SdkLogWithoutTimes(data / "sdk.jsonl");
+            const std::string log = ReadFile(data / "scrivel.log");
+            EXPECT_EQ(log.find(" E "), std::string::npos) << name << ": no error lines\n" << log;
+        }
+        EXPECT_NE(runs[0].find("run end: "), std::string::npos) << name << "\n" << runs[0];
+        EXPECT_EQ(runs[1], runs[0]) << name;
+        EXPECT_EQ(stores[1], stores[0]) << name;
+        EXPECT_EQ(sdks[1], sdks[0]) << name;
+    }
+    EXPECT_GT(played, 0) << "no recordings in " << kept;
+}
+
 // What a replay refuses before it starts: one line each and exit 2, the data folder untouched.
 TEST_F(ReplayRun, AReplayThatCannotRunTheSameIsRefused) {
     const fs::path rec = dir.path() / "rec.txt", other = dir.path() / "other.txt";
