@@ -23,6 +23,7 @@
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeJson.h"
+#include "engine/http/HttpSystem.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -429,15 +430,19 @@ int GameApp::Run(const LaunchOptions& o) {
     wc.height = eng.settings().GetInt("window.height", 0);
     wc.vsync = eng.settings().GetBool("window.vsync", true);
     wc.targetFps = std::max(0.0, eng.settings().GetDouble("window.maxFps", 60.0));
+    // The server's answers are recorded and replayed too: their system is there before the game asks.
+    if (replay || recorder) engine::HttpSystem::Ensure(eng);
+    if (replay) engine::HttpSystem::Ensure(eng).StandIn();
     if (!Boot(eng, wc)) return 4;
     if (replay || recorder) {
         engine::Input* input = eng.GetSystem<engine::Input>();
-        if (!input) {
+        engine::HttpSystem* http = eng.GetSystem<engine::HttpSystem>();
+        if (!input || !http) {
             engine::Log::Error("no input to record or replay; stopping");
             return 4;
         }
-        if (replay) replay->Attach(*input);
-        if (recorder) recorder->Attach(*input);
+        if (replay) replay->Attach(*input, *http);
+        if (recorder) recorder->Attach(*input, *http);
     }
 
     std::int64_t limit = o.frames;

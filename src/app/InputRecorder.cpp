@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/http/HttpSystem.h"
 #include "engine/input/Input.h"
 
 namespace scrivel {
@@ -17,7 +18,10 @@ bool InputRecorder::Open(const std::string& path, const ReplayHeader& header) {
     return true;
 }
 
-void InputRecorder::Attach(engine::Input& input) {
+void InputRecorder::Attach(engine::Input& input, engine::HttpSystem& http) {
+    http.SetTap([this](bool ok, const std::string& body) {
+        Write(ReplayFile::AnswerLine({engine::Time::frameCount(), ok, body}));
+    });
     input.SetFeed([this](std::vector<engine::InputEvent>& arrived) {
         const std::int64_t frame = engine::Time::frameCount();
         for (const engine::InputEvent& e : arrived) Write(ReplayFile::EventLine(frame, e));

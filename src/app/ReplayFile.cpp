@@ -141,6 +141,13 @@ bool ReadStep(const std::vector<std::string_view>& w, ReplayFile& file, std::int
             return false;
         }
         file.frameTimes.push_back({frame, dt});
+    } else if (what == "answer") {
+        std::optional<std::string> body = w.size() == 4 ? Unescape(w[3]) : std::string();
+        if ((w.size() != 3 && w.size() != 4) || (w[2] != "ok" && w[2] != "fail") || !body) {
+            why = "not \"FRAME answer ok|fail BODY\"";
+            return false;
+        }
+        file.answers.push_back({frame, w[2] == "ok", std::move(*body)});
     } else if (what == "end") {
         ReplayFile::End end{frame, 0, 0};
         if (w.size() != 6 || w[2] != "level" || !ReadNumber(w[3], end.level) || w[4] != "diamonds" ||
@@ -197,6 +204,7 @@ std::int64_t ReplayFile::lastFrame() const {
     std::int64_t last = 0;
     if (!events.empty()) last = std::max(last, events.back().frame);
     if (!frameTimes.empty()) last = std::max(last, frameTimes.back().frame);
+    if (!answers.empty()) last = std::max(last, answers.back().frame);
     if (end) last = std::max(last, end->frame);
     return last;
 }
@@ -375,6 +383,11 @@ std::string ReplayFile::EventLine(std::int64_t frame, const engine::InputEvent& 
 
 std::string ReplayFile::FrameTimeLine(std::int64_t frame, float dt) {
     return std::to_string(frame) + " dt " + Number(dt) + "\n";
+}
+
+std::string ReplayFile::AnswerLine(const Answer& answer) {
+    return std::to_string(answer.frame) + " answer " + (answer.ok ? "ok" : "fail") +
+           (answer.body.empty() ? "" : " " + Escape(answer.body)) + "\n";
 }
 
 std::string ReplayFile::EndLine(const End& end) {

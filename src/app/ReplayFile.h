@@ -26,7 +26,8 @@ namespace scrivel {
 //   start
 //   120 down 0 360 896                  frame, then: down|move|up FINGER X Y (game screen pixels),
 //   121 move 0 368 896                  cancel FINGER, back, focus 0|1, pause 0|1,
-//   130 dt 0.0171                       or dt SECONDS: the frame time from this frame on
+//   130 dt 0.0171                       or dt SECONDS: the frame time from this frame on,
+//   131 answer ok {"shortInterval":30}  or answer ok|fail BODY: the next server answer (%XX)
 //   2400 end level 3 diamonds 820       the last frame, and what the run left
 //
 // Blank lines and lines starting with # are skipped. Frames never go back.
@@ -63,6 +64,11 @@ public:
         std::int64_t frame = 0;
         float dt = 0.0f;
     };
+    struct Answer {
+        std::int64_t frame = 0;
+        bool ok = false;
+        std::string body;
+    };
     struct End {
         std::int64_t frame = 0;
         int level = 0;
@@ -72,6 +78,7 @@ public:
     ReplayHeader header;
     std::vector<TimedEvent> events;     // in frame order
     std::vector<FrameTime> frameTimes;  // changes of the frame time, in frame order
+    std::vector<Answer> answers;        // what the server answered, in frame order
     std::optional<End> end;             // none when the recording was cut short
     int skippedLines = 0;
 
@@ -89,6 +96,7 @@ public:
     static std::string HeaderText(const ReplayHeader& header);
     static std::string EventLine(std::int64_t frame, const engine::InputEvent& event);
     static std::string FrameTimeLine(std::int64_t frame, float dt);
+    static std::string AnswerLine(const Answer& answer);
     static std::string EndLine(const End& end);
     // The shortest text that reads back as the same float.
     static std::string Number(float value);

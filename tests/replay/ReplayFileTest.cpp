@@ -40,6 +40,8 @@ TEST(ReplayFile, WhatTheRecorderWritesReadsBackTheSame) {
     text += ReplayFile::EventLine(6, {Kind::Back, 0, {}, false});
     text += ReplayFile::EventLine(7, {Kind::Focus, 0, {}, false});
     text += ReplayFile::EventLine(7, {Kind::Pause, 0, {}, true});
+    text += ReplayFile::AnswerLine({8, true, "{\"shortInterval\": 30}\n"});
+    text += ReplayFile::AnswerLine({8, false, ""});
     text += ReplayFile::EndLine({900, 38, 1234});
 
     std::string error;
@@ -66,6 +68,12 @@ TEST(ReplayFile, WhatTheRecorderWritesReadsBackTheSame) {
     ASSERT_EQ(f->frameTimes.size(), 1u);
     EXPECT_EQ(f->frameTimes[0].frame, 4);
     EXPECT_EQ(f->frameTimes[0].dt, 0.0171f);
+    ASSERT_EQ(f->answers.size(), 2u);
+    EXPECT_EQ(f->answers[0].frame, 8);
+    EXPECT_TRUE(f->answers[0].ok);
+    EXPECT_EQ(f->answers[0].body, "{\"shortInterval\": 30}\n");
+    EXPECT_FALSE(f->answers[1].ok);
+    EXPECT_EQ(f->answers[1].body, "");
     ASSERT_TRUE(f->end);
     EXPECT_EQ(f->end->frame, 900);
     EXPECT_EQ(f->end->level, 38);
@@ -127,6 +135,7 @@ TEST(ReplayFile, BadLinesAreSkippedOneByOne) {
         {"positions that are no numbers", "1 down 0 x 1\n1 move 0 nan 1\n1 up 0 1 inf\n1 up 0 1e7 1\n", 0, 4},
         {"too few or too many words", "1 down 0 1\n1 up 0 1 2 3\n1 back 1\n1 focus\n1 pause 2\n", 0, 5},
         {"a bad frame time", "1 dt 0\n1 dt -0.1\n1 dt x\n2 dt 0.02\n", 0, 3},
+        {"a bad server answer", "1 answer maybe {}\n1 answer ok a b\n1 answer ok %4\n", 0, 3},
         {"a bad end line", "9 end level x diamonds 1\n9 end\n", 0, 2},
         {"lines after the end", "9 end level 1 diamonds 0\n10 down 0 1 1\n", 0, 1},
         {"a line cut by a crash", "1 down 0 10 20\n2 mo", 1, 1},
