@@ -28,4 +28,13 @@ TEST(Drills, ADamagedStoreNeverStopsTheGame) {
     EXPECT_EQ(RunDrill("corrupt_drill.py", "--rounds 40 --seed 7"), 0);
 }
 
+// Twenty levels where every ad ends its own way (watched, skipped, closed early, no fill, never
+// answered): the run plays them all, with no hang, no sanitizer report and no runaway memory.
+TEST(Drills, RandomAdOutcomesNeitherStallNorGrowTheGame) {
+    if (testing_support::GameBinary().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
+    EXPECT_EQ(
+        RunDrill("soak.py", "--levels 20 --first 5 --policy random --seed 3 --max-growth 0.25 --stall 120"),
+        0);
+}
+
 }  // namespace
