@@ -29,12 +29,16 @@ TEST(Drills, ADamagedStoreNeverStopsTheGame) {
 }
 
 // Twenty levels where every ad ends its own way (watched, skipped, closed early, no fill, never
-// answered): the run plays them all, with no hang, no sanitizer report and no runaway memory.
+// answered): the run plays them all, with no hang, no sanitizer report and no runaway memory. The
+// sanitizers hold freed memory back on purpose, so their build is not held to a memory figure.
 TEST(Drills, RandomAdOutcomesNeitherStallNorGrowTheGame) {
     if (testing_support::GameBinary().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
-    EXPECT_EQ(
-        RunDrill("soak.py", "--levels 20 --first 5 --policy random --seed 3 --max-growth 0.25 --stall 120"),
-        0);
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string growth = "--max-growth 1000";
+#else
+    const std::string growth = "--max-growth 0.25";
+#endif
+    EXPECT_EQ(RunDrill("soak.py", "--levels 20 --first 5 --policy random --seed 3 --stall 120 " + growth), 0);
 }
 
 }  // namespace
