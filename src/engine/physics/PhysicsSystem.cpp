@@ -176,7 +176,8 @@ struct PhysicsSystem::Bullet {
     btSequentialImpulseConstraintSolver solver;
     OwnerFilter filter;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::unordered_map<const Collider*, ColliderSlot*> colliderSlots;
+    // By the collider as a component: a changed object's components are looked up without a cast.
+    std::unordered_map<const Component*, ColliderSlot*> colliderSlots;
     std::unordered_map<const Rigidbody*, BodySlot*> bodySlots;
     std::vector<TouchPoint> touchPoints;  // scratch for the step's contacts
     bool placeDirty = false;
@@ -855,9 +856,7 @@ void PhysicsSystem::SyncTransforms() {
     Engine::Get().world().TakeChanged(changed_);
     for (Transform* t : changed_) {
         for (const auto& c : t->gameObject().components()) {
-            const auto* collider = dynamic_cast<const Collider*>(c.get());
-            if (!collider) continue;
-            auto it = bt_->colliderSlots.find(collider);
+            auto it = bt_->colliderSlots.find(c.get());
             if (it == bt_->colliderSlots.end()) continue;
             ColliderSlot& s = *it->second;
             if (s.collider->destroyed())
@@ -950,7 +949,9 @@ void PhysicsSystem::CollectContacts() {
         return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
     });
 
-    current_.clear();
+    // The step's pairs go into the scratch list, whose vectors keep their room from step to step.
+    current_.pairs.clear();
+    current_.points.clear();
     for (std::size_t i = 0; i < pts.size();) {
         const TouchPoint& first = pts[i];
         Pair p;
@@ -966,81 +967,94 @@ void PhysicsSystem::CollectContacts() {
             p.bodyObjectB = first.b->body->rb->gameObject().id();
         p.trigger = first.a->desc.trigger || first.b->desc.trigger;
         p.relativeVelocity = first.relativeVelocity;
+        p.firstPoint = static_cast<std::uint32_t>(current_.points.size());
         glm::vec3 nsum(0.0f);
         for (; i < pts.size() && pts[i].keyA == p.keyA && pts[i].keyB == p.keyB; ++i) {
-            p.points.push_back(pts[i].point);
+            current_.points.push_back(pts[i].point);
             nsum += pts[i].normal;
         }
+        p.pointCount = static_cast<std::uint32_t>(current_.points.size()) - p.firstPoint;
         const float len = glm::length(nsum);
         p.normal = len > 1e-6f ? nsum / len : glm::vec3(0, 1, 0);
-        current_.push_back(std::move(p));
+        current_.pairs.push_back(p);
     }
 
-    // Compare with what touched last step: both lists are sorted by key.
+    // Compare with what touched last step: both lists are sorted by key. Pairs ended by a removal
+    // since then are gone already (their Exit, if any, is queued).
     events_.clear();
+    const std::vector<Pair>& before = pairs_.pairs;
+    std::vector<Pair>& now = current_.pairs;
     std::size_t i = 0, j = 0;
     auto less = [](const Pair& x, const Pair& y) {
         return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
     };
-    while (i < pairs_.size() || j < current_.size()) {
-        if (j == current_.size() || (i < pairs_.size() && less(pairs_[i], current_[j]))) {
-            if (pairs_[i].announced) events_.emplace_back(EventKind::Exit, pairs_[i]);
+    auto index = [](std::size_t k) { return static_cast<std::uint32_t>(k); };
+    for (;;) {
+        while (i < before.size() && before[i].ended) ++i;
+        if (i == before.size() && j == now.size()) break;
+        if (j == now.size() || (i < before.size() && less(before[i], now[j]))) {
+            if (before[i].announced) events_.push_back({EventKind::Exit, index(i)});
             ++i;
-        } else if (i == pairs_.size() || less(current_[j], pairs_[i])) {
-            events_.emplace_back(EventKind::Enter, current_[j]);
+        } else if (i == before.size() || less(now[j], before[i])) {
+            events_.push_back({EventKind::Enter, index(j)});
             ++j;
         } else {
-            current_[j].announced = pairs_[i].announced;
-            events_.emplace_back(current_[j].announced ? EventKind::Stay : EventKind::Enter, current_[j]);
+            now[j].announced = before[i].announced;
+            events_.push_back({now[j].announced ? EventKind::Stay : EventKind::Enter, index(j)});
             ++i;
             ++j;
         }
     }
-    pairs_.swap(current_);
+    std::swap(pairs_, current_);
+}
+
+std::size_t PhysicsSystem::touchingPairCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(pairs_.pairs.begin(), pairs_.pairs.end(), [](const Pair& p) { return !p.ended; }));
 }
 
 void PhysicsSystem::EndPairsOf(ObjectId collider, bool silent) {
-    for (std::size_t i = 0; i < pairs_.size();) {
-        Pair& p = pairs_[i];
-        if (p.colliderA == collider || p.colliderB == collider) {
-            if (!silent && p.announced) {
-                Pair e = p;
-                e.exitToA = p.colliderA != collider;
-                e.exitToB = p.colliderB != collider;
-                exits_.push_back(std::move(e));
-            }
-            pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
+    // Marked, not erased: this step's events still name the pairs by their place in the list.
+    for (Pair& p : pairs_.pairs) {
+        if (p.ended || (p.colliderA != collider && p.colliderB != collider)) continue;
+        if (!silent && p.announced) {
+            PendingExit e{p, {}};
+            e.pair.exitToA = p.colliderA != collider;
+            e.pair.exitToB = p.colliderB != collider;
+            const auto from = pairs_.points.begin() + p.firstPoint;
+            e.points.assign(from, from + p.pointCount);
+            exits_.push_back(std::move(e));
         }
-        ++i;
+        p.ended = true;
     }
 }
 
 void PhysicsSystem::Deliver() {
     auto flushExits = [this] {
         while (!exits_.empty()) {
-            std::vector<Pair> batch;
+            std::vector<PendingExit> batch;
             batch.swap(exits_);
-            for (const Pair& p : batch) DeliverOne(EventKind::Exit, p, p.exitToA, p.exitToB);
+            for (const PendingExit& e : batch)
+                DeliverOne(EventKind::Exit, e.pair, e.points.data(), e.points.size(), e.pair.exitToA,
+                           e.pair.exitToB);
         }
     };
     flushExits();  // colliders that left since the last step
-    // Walk by index: callbacks never touch events_, but may end pairs (which queues exits_).
+    // Walk by index: callbacks never touch events_ or move the lists' pairs, but may end pairs
+    // (which marks them and queues exits_). A pair is handed over as the step found it.
     for (std::size_t k = 0; k < events_.size(); ++k) {
-        auto& [kind, pair] = events_[k];
-        if (kind == EventKind::Enter) {
-            // Announced before the calls, so a callback that removes a side still sends the Exit.
-            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), pair, [](const Pair& x, const Pair& y) {
-                return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
-            });
-            if (it != pairs_.end() && it->keyA == pair.keyA && it->keyB == pair.keyB) it->announced = true;
-        }
-        DeliverOne(kind, pair, true, true);
+        const Event ev = events_[k];
+        PairList& list = ev.kind == EventKind::Exit ? current_ : pairs_;
+        Pair& pair = list.pairs[ev.index];
+        // Announced before the calls, so a callback that removes a side still sends the Exit.
+        if (ev.kind == EventKind::Enter && !pair.ended) pair.announced = true;
+        DeliverOne(ev.kind, pair, list.points.data() + pair.firstPoint, pair.pointCount, true, true);
     }
     flushExits();  // colliders removed by the callbacks
 }
 
-void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB) {
+void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, const glm::vec3* points, std::size_t pointCount,
+                               bool toA, bool toB) {
     ObjectTable& table = ObjectTable::Instance();
     auto bothAlive = [&] {
         return Alive(p.colliderA) && Alive(p.colliderB) && Alive(p.objectA) && Alive(p.objectB);
@@ -1055,10 +1069,11 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
         {Component::CollisionEnterCall, Component::CollisionStayCall, Component::CollisionExitCall},
         {Component::TriggerEnterCall, Component::TriggerStayCall, Component::TriggerExitCall}};
     const Component::ContactCall call = kCalls[p.trigger ? 1 : 0][static_cast<int>(kind)];
-    std::vector<ObjectId> targets;
+    // What was checked holds until a callback runs; from then on it is checked before each call.
+    bool called = false;
     for (int side = 0; side < 2; ++side) {
         if ((side == 0 && !toA) || (side == 1 && !toB)) continue;
-        if (!bothAlive()) return;
+        if (called && !bothAlive()) return;
         const ObjectId self = side == 0 ? p.objectA : p.objectB;
         const ObjectId bodyObject = side == 0 ? p.bodyObjectA : p.bodyObjectB;
         const ObjectId otherObject = side == 0 ? p.objectB : p.objectA;
@@ -1069,12 +1084,12 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
             if (!rid.valid()) continue;
             auto* go = static_cast<GameObject*>(table.Find(rid));
             if (!go || !go->activeInHierarchy()) continue;
-            targets.clear();
+            targets_.clear();
             for (const auto& c : go->components())
-                if (c.get() != &go->transform() && c->HandlesContact(call)) targets.push_back(c->id());
-            for (ObjectId cid : targets) {
+                if (c.get() != &go->transform() && c->HandlesContact(call)) targets_.push_back(c->id());
+            for (ObjectId cid : targets_) {
                 // Any earlier call may have destroyed this component, its object or the other side.
-                if (!bothAlive() || !Alive(rid) || !go->activeInHierarchy()) break;
+                if (called && (!bothAlive() || !Alive(rid) || !go->activeInHierarchy())) break;
                 auto* c = static_cast<Component*>(table.Find(cid));
                 if (!c || !c->enabled()) continue;
                 if (!contact) {
@@ -1082,7 +1097,7 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
                     contact->other = Ref<GameObject>(static_cast<GameObject*>(table.Find(otherObject)));
                     contact->otherCollider =
                         Ref<Component>(static_cast<Component*>(table.Find(otherCollider)));
-                    contact->points = p.points;
+                    contact->points.assign(points, points + pointCount);
                     contact->normal = side == 0 ? p.normal : -p.normal;
                     contact->relativeVelocity = side == 0 ? p.relativeVelocity : -p.relativeVelocity;
                 }
@@ -1106,6 +1121,7 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
                         c->OnTriggerExit(*contact);
                         break;
                 }
+                called = true;
             }
         }
     }
