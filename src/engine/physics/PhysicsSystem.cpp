@@ -169,9 +169,40 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 }
 }  // namespace
 
+// Trigger pairs between pieces that only move when code moves them (static pieces, triggers,
+// kinematic bodies) are looked at again only when one of the two changed since the last look: the
+// narrow phase of an unchanged pair gives the points it already holds. Each object carries (user
+// index 2) the number of narrow phases done when it last changed; each pair the number done when
+// it was last looked at, plus one (0: never). Pairs with a dynamic body, solid pairs and pairs
+// Bullet skips itself (both asleep) go the usual way.
+struct RestingDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    int narrowPhases = 0;  // done so far
+
+    static bool MovesOnlyWhenMoved(const btCollisionObject* o) { return o->isStaticOrKinematicObject(); }
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto& self = static_cast<RestingDispatcher&>(d);
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const bool resting = MovesOnlyWhenMoved(a) && MovesOnlyWhenMoved(b) &&
+                             !(a->hasContactResponse() && b->hasContactResponse());
+        if (!resting) {
+            defaultNearCallback(pair, d, info);
+            return;
+        }
+        const int lookedAt = pair.m_internalTmpValue;
+        if (pair.m_algorithm && lookedAt > 0 && a->getUserIndex2() < lookedAt &&
+            b->getUserIndex2() < lookedAt)
+            return;
+        if (!d.needsCollision(a, b)) return;
+        defaultNearCallback(pair, d, info);
+        if (pair.m_algorithm) pair.m_internalTmpValue = self.narrowPhases + 1;
+    }
+};
+
 struct PhysicsSystem::Bullet {
     btDefaultCollisionConfiguration config{PoolSizes()};
-    btCollisionDispatcher dispatcher{&config};
+    RestingDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     OwnerFilter filter;
@@ -182,6 +213,10 @@ struct PhysicsSystem::Bullet {
     std::vector<TouchPoint> touchPoints;  // scratch for the step's contacts
     bool placeDirty = false;
     bool bodiesDirty = false;
+    // Something about `o` that the narrow phase reads changed: its pose, shape or contact points.
+    void Changed(const btCollisionObject* o) const {
+        if (o) const_cast<btCollisionObject*>(o)->setUserIndex2(dispatcher.narrowPhases);
+    }
 };
 
 namespace {
@@ -211,6 +246,7 @@ glm::vec3 ReadGravity(const Settings& settings) {
 }  // namespace
 
 PhysicsSystem::PhysicsSystem() : bt_(std::make_unique<Bullet>()) {
+    bt_->dispatcher.setNearCallback(&RestingDispatcher::Near);
     bt_->world.setForceUpdateAllAabbs(false);
     // Pieces that move every step (sliding, bobbing, spinning obstacles) keep a box stretched one half
     // size ahead of their motion, so the broadphase re-files them every few steps, not every step.
@@ -455,6 +491,7 @@ void PhysicsSystem::Place(ColliderSlot& s) {
         const btTransform pose = ShapePose(*s.transform, s.scaled);
         obj->setWorldTransform(pose);
         obj->setInterpolationWorldTransform(pose);
+        bt_->Changed(obj.get());
         // Static pieces sleep (their boxes are refreshed only when they move); a body's trigger
         // travels with the body, so it stays awake.
         obj->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -522,6 +559,7 @@ void PhysicsSystem::BuildBody(BodySlot& b) {
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b);
     b.body->setUserIndex(kBodyObject);
+    bt_->Changed(b.body.get());
     const btTransform pose = ObjectPose(*b.transform);
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
@@ -547,6 +585,7 @@ void PhysicsSystem::ApplyParams(BodySlot& b, bool initial) {
     b.params = p;
     b.paramsDt = stepDt_;
     btRigidBody& body = *b.body;
+    bt_->Changed(&body);
     if (kinematicChanged && b.inWorld) {
         bt_->world.removeRigidBody(&body);
         b.inWorld = false;
@@ -584,6 +623,7 @@ void PhysicsSystem::ReleaseDirectShape(BodySlot& b) {
     if (b.inWorld) bt_->world.removeRigidBody(b.body.get());
     b.inWorld = false;
     b.body->setCollisionShape(b.compound.get());
+    bt_->Changed(b.body.get());
     b.direct = false;
     b.offset = btTransform::getIdentity();
     b.childrenDirty = true;
@@ -604,6 +644,7 @@ void PhysicsSystem::UpdateMass(BodySlot& b) {
 void PhysicsSystem::RebuildShape(BodySlot& b) {
     b.childrenDirty = false;
     b.childrenMoved = false;
+    bt_->Changed(b.body.get());
     btCompoundShape& c = *b.compound;
     while (c.getNumChildShapes() > 0) c.removeChildShapeByIndex(c.getNumChildShapes() - 1);
     const bool direct = b.children.size() == 1;
@@ -720,6 +761,7 @@ void PhysicsSystem::SyncCollider(ColliderSlot& s) {
     if (resized) {
         s.scaled = scaled;
         PhysicsShapes::Resize(*s.shape, scaled);
+        if (s.body) bt_->Changed(s.body->body.get());
         if (s.object) {
             ForgetTriggerPoints(s.object.get());
             PruneStalePoints(s.object.get(), btTransform::getIdentity(), -1, s.scaled.halfExtents);
@@ -730,6 +772,7 @@ void PhysicsSystem::SyncCollider(ColliderSlot& s) {
     if (s.object) {
         const btTransform pose = ShapePose(w, s.scaled);
         s.object->setWorldTransform(pose);
+        bt_->Changed(s.object.get());
         if (!s.body) {
             // A static piece that code moved: refresh its box now, it is not refreshed in the step.
             s.object->setInterpolationWorldTransform(pose);
@@ -746,6 +789,7 @@ void PhysicsSystem::PruneStalePoints(const btCollisionObject* o, const btTransfo
     // longer is (a floor shrunk to nothing would still hold the body up). Those go; the step finds
     // the contacts that are really there.
     constexpr float kTolerance = 0.02f;
+    bt_->Changed(o);
     const btTransform toShape = shapeFrame.inverse();
     const btVector3 limit(halfExtents.x + kTolerance, halfExtents.y + kTolerance, halfExtents.z + kTolerance);
     btCollisionDispatcher& d = bt_->dispatcher;
@@ -769,6 +813,7 @@ void PhysicsSystem::ForgetTriggerPoints(const btCollisionObject* o) {
     // points must be where it touches now, so they are found afresh in the step. Solid contacts
     // keep theirs: the solver needs them to keep a resting body resting.
     if (!o) return;
+    bt_->Changed(o);
     btCollisionDispatcher& d = bt_->dispatcher;
     for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -779,6 +824,7 @@ void PhysicsSystem::ForgetTriggerPoints(const btCollisionObject* o) {
 }
 
 void PhysicsSystem::RebaseContactPoints(const btCollisionObject* o, const btTransform& fix) {
+    bt_->Changed(o);
     btCollisionDispatcher& d = bt_->dispatcher;
     for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -800,6 +846,7 @@ void PhysicsSystem::SyncBody(BodySlot& b) {
     bool moved = false;
     if (b.childrenMoved && !b.childrenDirty) {
         b.childrenMoved = false;
+        bt_->Changed(b.body.get());
         if (b.direct) {
             const ColliderSlot* s = b.children.front();
             const btTransform offset = RelativePose(*b.transform, *s->transform, s->scaled);
@@ -833,6 +880,7 @@ void PhysicsSystem::SyncBody(BodySlot& b) {
         b.version = v;
         const btTransform pose = ObjectPose(*b.transform) * b.offset;
         b.body->setWorldTransform(pose);
+        bt_->Changed(b.body.get());
         // A kinematic body keeps its previous pose here so the step knows how fast it moved.
         if (!b.params.isKinematic) b.body->setInterpolationWorldTransform(pose);
         b.body->activate(true);
@@ -891,6 +939,7 @@ void PhysicsSystem::FixedStep(float dt) {
     stepDt_ = dt;
     SyncTransforms();
     bt_->world.stepSimulation(dt, 0, dt);
+    ++bt_->dispatcher.narrowPhases;
     WriteBack();
     CollectContacts();
     Deliver();
