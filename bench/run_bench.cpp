@@ -107,7 +107,9 @@ void BM_RunFrameWithoutHud(benchmark::State& state) {
 }
 BENCHMARK(BM_RunFrameWithoutHud)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-// The bot's look at the level ahead and its plan (it plans every other frame).
+// The bot's plan on a level: with a second argument 0, its look at the level ahead and a plan made
+// from nothing; with 1, its plan step as it runs (what changed among the pieces it holds, and the
+// plan it keeps).
 void BM_BotPlan(benchmark::State& state) {
     Booted b(static_cast<int>(state.range(0)));
     b.StartLevel();
@@ -118,12 +120,15 @@ void BM_BotPlan(benchmark::State& state) {
         return;
     }
     scrivel::AutoPlayer* bot = scrivel::AutoPlayer::Instance();
+    const bool kept = state.range(1) != 0;
     for (auto _ : state) {
-        const auto in = bot->Look(*view);
-        benchmark::DoNotOptimize(scrivel::AutoPlanner::TargetX(in));
+        if (kept)
+            benchmark::DoNotOptimize(bot->Plan(*view));
+        else
+            benchmark::DoNotOptimize(scrivel::AutoPlanner::TargetX(bot->Look(*view)));
     }
 }
-BENCHMARK(BM_BotPlan)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BotPlan)->Args({40, 0})->Args({40, 1})->Unit(benchmark::kMicrosecond);
 
 // Loading the game scene: the scene, its display, and the level built from its template.
 void BM_LoadGameScene(benchmark::State& state) {

@@ -62,6 +62,8 @@ bool HasNoIntervalEntry(int title) {
 }  // namespace
 
 void AppsMan::Init() {
+    // Its own stream from the run's seed: drawing from the engine's would move every later draw.
+    if (engine::Engine::Exists()) rng_.seed(engine::Engine::Get().options().seed ^ 0x5eed'a995u);
     AppConstant::LoadSettings();
     UpdateAdsInterval();
     AdsManager::Instance()->Init(AppConstant::DefaultAdsInterval);

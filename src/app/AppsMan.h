@@ -69,7 +69,9 @@ public:
     void SeedRandom(uint32_t seed) { rng_.seed(seed); }
 
 private:
-    std::mt19937 rng_{std::random_device{}()};
+    // Seeded from the run's seed in Init (a fixed seed outside a running engine), so a replay picks
+    // the same titles.
+    std::mt19937 rng_{1u};
 };
 
 }  // namespace scrivel

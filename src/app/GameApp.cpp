@@ -12,18 +12,24 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AppConstant.h"
 #include "app/GameComponents.h"
 #include "app/GamePrepare.h"
+#include "app/InputRecorder.h"
+#include "app/InputReplay.h"
 #include "app/LogicMan.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeJson.h"
+#include "engine/http/HttpSystem.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "platform/DesktopSdk.h"
 #include "platform/SdkSystem.h"
+#include "player/PlayerMan.h"
 #include "util/GameClock.h"
 
 namespace scrivel {
@@ -92,6 +98,79 @@ void ApplyClockOffset(const engine::Settings& settings) {
     if (hours != 0.0) engine::Log::Info("clock offset " + std::to_string(hours) + " hours");
 }
 
+// Settings that name this machine's files or how it shows the game: a replay takes its own.
+bool MachineLocal(const std::string& key) {
+    for (const char* prefix :
+         {"dataDir", "resources", "headless", "sdk.log", "audio.", "screenshot.", "window."}) {
+        const std::string p = prefix;
+        if (key == p || (p.back() == '.' && key.rfind(p, 0) == 0) || key.rfind(p + ".", 0) == 0) return true;
+    }
+    return false;
+}
+
+// Every leaf of `now` that differs from `defaults`, as dotted keys (arrays are leaves).
+void SettingsDiff(const engine::Settings::Json& now, const engine::Settings::Json* defaults,
+                  const std::string& at, std::vector<std::pair<std::string, engine::Settings::Json>>& out) {
+    if (now.is_object() && !now.empty()) {
+        for (const auto& [k, v] : now.items()) {
+            const engine::Settings::Json* d = nullptr;
+            if (defaults && defaults->is_object())
+                if (auto it = defaults->find(k); it != defaults->end()) d = &*it;
+            SettingsDiff(v, d, at.empty() ? k : at + "." + k, out);
+        }
+        return;
+    }
+    if (!defaults || *defaults != now)
+        if (!MachineLocal(at)) out.emplace_back(at, now);
+}
+
+// The stored values a recording starts from. Only text and whole numbers are kept: the game writes
+// nothing else.
+std::vector<ReplayHeader::Stored> StoredValues(engine::Prefs& prefs) {
+    std::vector<ReplayHeader::Stored> out;
+    for (const std::string& key : prefs.Keys()) {
+        const auto raw = prefs.GetRaw(key);
+        if (!raw) continue;
+        using T = engine::Prefs::RawValue::Type;
+        if (raw->type != T::Text && raw->type != T::Int) {
+            engine::Log::Warning("record-input: the stored " + key + " holds " +
+                                 engine::Prefs::RawTypeName(raw->type) + "; the recording starts without it");
+            continue;
+        }
+        out.push_back({key, raw->type == T::Int, raw->bytes});
+    }
+    return out;
+}
+
+// The level the stored record holds (1 when there is none).
+int StoredLevel(const std::vector<ReplayHeader::Stored>& store) {
+    for (const ReplayHeader::Stored& s : store) {
+        if (s.key != AppConstant::ScrivelPlayerKey) continue;
+        std::string error;
+        const auto j = engine::SafeJson::Parse<engine::Settings::Json>(s.value, error);
+        if (j && j->is_object() && j->contains("level") && (*j)["level"].is_number_integer())
+            return (*j)["level"].get<int>();
+    }
+    return 1;
+}
+
+// A replay plays from the recording's stored values: it needs a store of its own to write them in.
+bool PrepareReplayStore(engine::Prefs& prefs, const InputReplay& replay, const std::string& dataDir) {
+    if (!prefs.Keys().empty()) {
+        engine::Log::Error("replay: the data folder " + dataDir +
+                           " already holds stored values; a replay starts from the recording's own and would "
+                           "overwrite them; give it an empty --data-dir");
+        return false;
+    }
+    for (const ReplayHeader::Stored& s : replay.file().header.store) {
+        if (s.isInt)
+            prefs.SetInt(s.key, std::stoi(s.value));
+        else
+            prefs.SetString(s.key, s.value);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string GameApp::Usage() {
@@ -113,12 +192,19 @@ std::string GameApp::Usage() {
            "  --dialog NAME         with --debug: open the view NAME on the start screen (sample contents)\n"
            "  --clock-offset-hours H  move the game's clock H hours (may be negative or fractional)\n"
            "  --set KEY=VALUE       override one setting (dotted key; VALUE as JSON, else text)\n"
+           "  --record-input FILE   write every touch with its frame, and what a replay needs, to FILE\n"
+           "  --replay FILE         play a recording again, frame for frame (seed and settings from FILE)\n"
            "  --help                this text\n";
 }
 
 std::optional<std::string> GameApp::Parse(int argc, char** argv, LaunchOptions& o) {
+    std::string shapesTheRun;  // the first option a replay takes from its file instead
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (shapesTheRun.empty())
+            for (const char* f : {"--seed", "--settings", "--set", "--fixed-dt", "--autoplay", "--levels",
+                                  "--debug", "--dialog", "--clock-offset-hours", "--record-input"})
+                if (a == f) shapesTheRun = a;
         auto value = [&](std::string& out) -> bool {
             if (i + 1 >= argc) return false;
             out = argv[++i];
@@ -175,10 +261,17 @@ std::optional<std::string> GameApp::Parse(int argc, char** argv, LaunchOptions& 
         } else if (a == "--set") {
             if (!value(v) || v.find('=') == std::string::npos) return "--set needs KEY=VALUE";
             o.overrides.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
+        } else if (a == "--record-input") {
+            if (!value(o.recordInput) || o.recordInput.empty()) return "--record-input needs a file";
+        } else if (a == "--replay") {
+            if (!value(o.replay) || o.replay.empty()) return "--replay needs a file";
         } else {
             return "unknown option " + a;
         }
     }
+    if (!o.replay.empty() && !shapesTheRun.empty())
+        return "--replay takes the seed, the settings and the frame times from its file; " + shapesTheRun +
+               " cannot be given with it";
     return std::nullopt;
 }
 
@@ -214,7 +307,21 @@ bool GameApp::Boot(engine::Engine& eng, const engine::WindowConfig& window) {
 }
 
 int GameApp::Run(const LaunchOptions& o) {
+    // Declared before the engine: the input's feed points at them until the engine is gone.
+    std::optional<InputReplay> replay;
+    std::optional<InputRecorder> recorder;
+    if (!o.replay.empty()) {
+        std::string error;
+        auto file = ReplayFile::Load(o.replay, error);
+        if (!file) {
+            engine::Log::Error(error + "; not replaying");
+            return 2;
+        }
+        replay.emplace(std::move(*file));
+    }
     engine::Settings settings;
+    if (replay)
+        for (const auto& [k, v] : replay->file().header.settings) settings.SetChecked(k, v);
     if (!o.settingsFile.empty() && !settings.LoadFile(o.settingsFile)) return 2;
     for (const auto& [k, v] : o.overrides) {
         std::size_t at = 0;
@@ -241,6 +348,12 @@ int GameApp::Run(const LaunchOptions& o) {
     if (o.autoplay) settings.Set("autoplay.enabled", true);
     if (o.clockOffsetHours) settings.Set("clock.offsetHours", *o.clockOffsetHours);
     if (o.levels > 0) settings.Set("autoplay.levels", o.levels);
+    // What shapes the run, for a recording: everything but this machine's files and windows.
+    std::vector<std::pair<std::string, engine::Settings::Json>> shaping;
+    if (!o.recordInput.empty()) {
+        const engine::Settings::Json defaults = engine::Settings::Defaults();
+        SettingsDiff(settings.root(), &defaults, "", shaping);
+    }
     if (!o.screenshot.empty()) {
         settings.Set("screenshot.file", o.screenshot);
         settings.Set("screenshot.atFrame", o.screenshotFrame >= 0 ? o.screenshotFrame : 60);
@@ -258,13 +371,20 @@ int GameApp::Run(const LaunchOptions& o) {
     }
     settings.Set("dataDir", dataDir);
     settings.Set("resources", resources);
+    // A run at a fixed frame time, and any recorded or replayed run, reads its clock off the frames:
+    // timers on the wall clock would fire on other frames on a busier machine.
+    const bool recording = !o.recordInput.empty();
+    if (replay)
+        GameClock::FollowFrames(LocalDateTime{std::chrono::microseconds{replay->file().header.clockMicros}});
+    else if (headless || recording || o.fixedDt > 0.0f)
+        GameClock::FollowFrames(GameClock::WallClock());
     ApplyClockOffset(settings);
 
     engine::EngineOptions eo;
     eo.dataDir = dataDir;
     eo.resourceRoot = resources;
     eo.headless = headless;
-    eo.seed = o.seed;
+    eo.seed = replay ? replay->file().header.seed : o.seed;
     eo.fixedDeltaTime = settings.GetDouble("physics.fixedStep", 0.02) > 0
                             ? static_cast<float>(settings.GetDouble("physics.fixedStep", 0.02))
                             : 0.02f;
@@ -275,6 +395,33 @@ int GameApp::Run(const LaunchOptions& o) {
     }
     engine::Log::Info(std::string("scrivel ") + SCRIVEL_VERSION + (headless ? " headless" : " windowed") +
                       ", data " + dataDir + ", resources " + resources);
+    const float fixedDt = o.fixedDt > 0.0f ? o.fixedDt : (headless ? 1.0f / 60.0f : 0.0f);
+    if (replay) {
+        const ReplayHeader& h = replay->file().header;
+        if (!PrepareReplayStore(eng.prefs(), *replay, dataDir)) return 2;
+        if (h.version != SCRIVEL_VERSION)
+            engine::Log::Warning("replay: recorded by version " + h.version + ", this is " + SCRIVEL_VERSION +
+                                 "; it may not run the same");
+        if (const std::string data = ReplayFile::DataFingerprint(resources); h.data != data)
+            engine::Log::Warning("replay: recorded on data " + h.data + ", these resources are " + data +
+                                 "; it may not run the same");
+        engine::Log::Info("replay: " + o.replay + ", seed " + std::to_string(h.seed) + ", level " +
+                          std::to_string(h.level) + ", " + std::to_string(replay->file().events.size()) +
+                          " events, " + std::to_string(replay->frameLimit()) + " frames");
+    }
+    if (recording) {
+        ReplayHeader h;
+        h.version = SCRIVEL_VERSION;
+        h.data = ReplayFile::DataFingerprint(resources);
+        h.seed = o.seed;
+        h.clockMicros = (GameClock::Now() - GameClock::Offset()).time_since_epoch().count();
+        h.dt = fixedDt > 0.0f ? fixedDt : 1.0f / 60.0f;
+        h.headless = headless;
+        h.settings = std::move(shaping);
+        h.store = StoredValues(eng.prefs());
+        h.level = StoredLevel(h.store);
+        if (!recorder.emplace().Open(o.recordInput, h)) return 2;
+    }
     engine::WindowConfig wc;
     wc.mode = headless
                   ? engine::DisplayMode::Headless
@@ -283,26 +430,42 @@ int GameApp::Run(const LaunchOptions& o) {
     wc.height = eng.settings().GetInt("window.height", 0);
     wc.vsync = eng.settings().GetBool("window.vsync", true);
     wc.targetFps = std::max(0.0, eng.settings().GetDouble("window.maxFps", 60.0));
+    // The server's answers are recorded and replayed too: their system is there before the game asks.
+    if (replay || recorder) engine::HttpSystem::Ensure(eng);
+    if (replay) engine::HttpSystem::Ensure(eng).StandIn();
     if (!Boot(eng, wc)) return 4;
+    if (replay || recorder) {
+        engine::Input* input = eng.GetSystem<engine::Input>();
+        engine::HttpSystem* http = eng.GetSystem<engine::HttpSystem>();
+        if (!input || !http) {
+            engine::Log::Error("no input to record or replay; stopping");
+            return 4;
+        }
+        if (replay) replay->Attach(*input, *http);
+        if (recorder) recorder->Attach(*input, *http);
+    }
 
-    const float fixedDt = o.fixedDt > 0.0f ? o.fixedDt : (headless ? 1.0f / 60.0f : 0.0f);
-    int limit = o.frames;
-    if (limit < 0 && headless && !o.autoplay) limit = 600;
+    std::int64_t limit = o.frames;
+    if (limit < 0 && headless && !o.autoplay && !replay) limit = 600;
+    if (replay) limit = limit < 0 ? replay->frameLimit() : std::min(limit, replay->frameLimit());
     // A window is paced to window.maxFps (the rules work per rendered frame); headless runs go as
     // fast as the CPU allows.
     engine::FramePacer pacer(headless ? 0.0 : wc.targetFps);
     using Clock = engine::FramePacer::Clock;
     auto last = Clock::now();
     Clock::time_point firstFrameEnd{};
-    int frame = 0;
+    std::int64_t frame = 0;
     for (; limit < 0 || frame < limit; ++frame) {
-        float dt = fixedDt;
+        float dt = replay ? replay->FrameTime(frame) : fixedDt;
         if (dt <= 0.0f) {
             const auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (recorder) recorder->FrameTime(frame, dt);
+        GameClock::Tick(std::chrono::microseconds(std::llround(static_cast<double>(dt) * 1e6)));
         eng.Frame(dt);
+        if (recorder) recorder->EndFrame();
         if (frame == 0) firstFrameEnd = Clock::now();
         if (eng.quitRequested()) break;
         if (const std::string& failed = eng.scenes().failedScene(); !failed.empty()) {
@@ -319,6 +482,34 @@ int GameApp::Run(const LaunchOptions& o) {
             return 5;
         }
         if (pacer.paced()) engine::FramePacer::WaitUntil(pacer.NextStart(Clock::now()));
+    }
+    if (replay || recorder) {
+        const ReplayFile::End end{engine::Time::frameCount(),
+                                  PlayerMan::Exists() ? PlayerMan::Instance()->GetLevel() : 0,
+                                  PlayerMan::Exists() ? PlayerMan::Instance()->GetDiamonds() : 0};
+        std::cout << "run end: " << end.frame << " frames, player level " << end.level << ", diamonds "
+                  << end.diamonds << std::endl;
+        if (recorder) {
+            recorder->Close(end);
+            engine::Log::Info("record-input: " + std::to_string(recorder->events()) + " events in " +
+                              std::to_string(end.frame) + " frames to " + recorder->path());
+        }
+        if (replay) {
+            const auto& want = replay->file().end;
+            const std::string got = std::to_string(end.frame) + " frames, level " +
+                                    std::to_string(end.level) + ", diamonds " + std::to_string(end.diamonds);
+            if (!want)
+                engine::Log::Warning("replay: the recording was cut short; ran " + got + " (" +
+                                     std::to_string(replay->fed()) + " events fed)");
+            else if (want->frame != end.frame || want->level != end.level || want->diamonds != end.diamonds)
+                engine::Log::Warning("replay: ran " + got + "; the recording ended at " +
+                                     std::to_string(want->frame) + " frames, level " +
+                                     std::to_string(want->level) + ", diamonds " +
+                                     std::to_string(want->diamonds));
+            else
+                engine::Log::Info("replay: ran " + got + " as recorded (" + std::to_string(replay->fed()) +
+                                  " events fed)");
+        }
     }
     eng.Shutdown();
     // The rate after the first frame, which holds the start-up.

@@ -30,6 +30,8 @@ struct LaunchOptions {
     std::string dialog;                      // with --debug: a view to open on the start screen
     std::optional<double> clockOffsetHours;  // --clock-offset-hours
     std::vector<std::pair<std::string, std::string>> overrides;  // --set key=value
+    std::string recordInput;                                     // --record-input FILE
+    std::string replay;                                          // --replay FILE
 };
 
 class GameApp {

@@ -10,14 +10,15 @@ engine::HttpClient& HttpManager::client() {
 
 void HttpManager::DoGet(const std::string& url, Action action) {
     httpGetUrl = url;
-    client().Get(url, std::move(action));
+    engine::HttpSystem::Ensure(engine::Engine::Get()).Get(url, std::move(action));
 }
 
 void HttpManager::DoPost(const std::string& url, const std::map<std::string, std::string>& localPs,
                          Action action) {
     httpGetUrl = url;
     ps = localPs;
-    client().PostForm(url, engine::HttpClient::FormFields(localPs.begin(), localPs.end()), std::move(action));
+    engine::HttpSystem::Ensure(engine::Engine::Get())
+        .PostForm(url, engine::HttpClient::FormFields(localPs.begin(), localPs.end()), std::move(action));
 }
 
 }  // namespace scrivel

@@ -13,147 +13,340 @@ constexpr float kZMargin = 0.4f;
 constexpr double kMoveCost = 0.02;    // per cell moved: no needless weaving
 constexpr float kEdgeMargin = 0.06f;  // the foot must stay this far inside the track
 constexpr double kInf = 1e12;
+constexpr float kNoFinish = std::numeric_limits<float>::max();
+// Rows kept: the slices ahead the plan needs, and those laid beyond them at once.
+constexpr int kRows = AutoPlanner::kSlices - 1 + AutoPlanner::kSpare;
 }  // namespace
 
-float AutoPlanner::TargetX(const Input& in) {
-    const int cells = std::max(1, static_cast<int>(std::floor(2.0f * in.band / kCell + 0.5f)) + 1);
-    auto cellX = [&](int i) { return -in.band + kCell * static_cast<float>(i); };
-    const int S = kSlices;
-    std::vector<double> cost(static_cast<std::size_t>(S * cells), 0.0);
-    std::vector<char> supported(static_cast<std::size_t>(S * cells), 0);
-    float finishZ = std::numeric_limits<float>::max();
-    for (const Piece& p : in.pieces)
-        if (p.kind == Kind::Finish) finishZ = std::min(finishZ, p.min.z);
+int AutoPlanner::Ring(int slice) const {
+    return ((slice % kRows) + kRows) % kRows;
+}
 
-    // Slices [z0, z0 + kSlice) that a z range touches, and cells whose x lies strictly inside an
-    // x range (or within it, for the track).
+void AutoPlanner::LayPatches(Slot& slot) const {
+    slot.patches.clear();
+    const Piece& p = slot.piece;
+    const float band = band_;
+    auto cellX = [&](int i) { return -band + kCell * static_cast<float>(i); };
+    // World slices a z range touches, and cells whose x lies strictly inside an x range (or
+    // within it, for the track).
     auto slices = [&](float zlo, float zhi, int& a, int& b) {
-        a = std::max(0, static_cast<int>(std::floor((zlo - in.z) / kSlice)) - 1);
-        b = std::min(S - 1, static_cast<int>(std::floor((zhi - in.z) / kSlice)));
-        while (a <= b && in.z + kSlice * static_cast<float>(a) + kSlice < zlo) ++a;
+        a = static_cast<int>(std::floor(zlo / kSlice)) - 1;
+        b = static_cast<int>(std::floor(zhi / kSlice));
+        while (a <= b && kSlice * static_cast<float>(a) + kSlice < zlo) ++a;
         return a <= b;
     };
     auto cellsIn = [&](float lo, float hi, bool inclusive, int& a, int& b) {
-        a = std::max(0, static_cast<int>(std::floor((lo + in.band) / kCell)) - 1);
-        b = std::min(cells - 1, static_cast<int>(std::ceil((hi + in.band) / kCell)) + 1);
+        a = std::max(0, static_cast<int>(std::floor((lo + band) / kCell)) - 1);
+        b = std::min(cells_ - 1, static_cast<int>(std::ceil((hi + band) / kCell)) + 1);
         while (a <= b && !(inclusive ? cellX(a) >= lo : cellX(a) > lo)) ++a;
         while (b >= a && !(inclusive ? cellX(b) <= hi : cellX(b) < hi)) --b;
         return a <= b;
     };
-    auto add = [&](const Piece& p, float zm, float lo, float hi, double amount) {
-        int s0, s1, i0, i1;
-        if (!slices(p.min.z - zm, p.max.z + zm, s0, s1) || !cellsIn(lo, hi, false, i0, i1)) return;
-        for (int s = s0; s <= s1; ++s)
-            for (int i = i0; i <= i1; ++i) cost[static_cast<std::size_t>(s * cells + i)] += amount;
+    auto add = [&](float zm, float lo, float hi, double amount) {
+        Patch patch;
+        patch.amount = amount;
+        if (slices(p.min.z - zm, p.max.z + zm, patch.s0, patch.s1) &&
+            cellsIn(lo, hi, false, patch.i0, patch.i1))
+            slot.patches.push_back(patch);
     };
+    switch (p.kind) {
+        case Kind::Support: {
+            Patch patch;
+            patch.support = true;
+            if (slices(p.min.z, p.max.z, patch.s0, patch.s1) &&
+                cellsIn(p.min.x + kEdgeMargin, p.max.x - kEdgeMargin, true, patch.i0, patch.i1))
+                slot.patches.push_back(patch);
+            break;
+        }
+        case Kind::Block: {
+            // Keep clear of what hurts a little before and after it too: the plan's timing is
+            // only as good as a slice. A little more room than needed costs something too.
+            const float hard = kHalfWidth + kBlockMargin, soft = kHalfWidth + kSoftMargin;
+            add(kZMargin, p.min.x - hard, p.max.x + hard, 1e6);
+            add(kZMargin, p.min.x - soft, p.min.x - hard + 1e-4f, 30.0);
+            add(kZMargin, p.max.x + hard - 1e-4f, p.max.x + soft, 30.0);
+            break;
+        }
+        case Kind::Cut:
+            if (p.min.y < top_)
+                add(kZMargin, p.min.x - kHalfWidth - 0.05f, p.max.x + kHalfWidth + 0.05f,
+                    40.0 + 40.0 * (top_ - p.min.y));
+            break;
+        case Kind::Danger:
+            add(0.0f, p.min.x - kHalfWidth, p.max.x + kHalfWidth, 6.0);
+            break;
+        case Kind::Grow:
+            add(0.0f, p.min.x - 0.05f, p.max.x + 0.05f, -25.0);
+            break;
+        case Kind::Gold:
+            add(0.0f, p.min.x - 0.08f, p.max.x + 0.08f, -10.0);
+            break;
+        case Kind::Finish:
+            break;
+    }
+}
 
-    for (const Piece& p : in.pieces) {
-        switch (p.kind) {
-            case Kind::Support: {
-                int s0, s1, i0, i1;
-                if (!slices(p.min.z, p.max.z, s0, s1) ||
-                    !cellsIn(p.min.x + kEdgeMargin, p.max.x - kEdgeMargin, true, i0, i1))
-                    break;
-                for (int s = s0; s <= s1; ++s)
-                    for (int i = i0; i <= i1; ++i) supported[static_cast<std::size_t>(s * cells + i)] = 1;
-                break;
+void AutoPlanner::DirtyRange(int s0, int s1) {
+    if (!windowed_) return;  // the first window lays every row anyway
+    s0 = std::max(s0, lo_);
+    s1 = std::min(s1, hi_ - 1);
+    for (int k = s0; k <= s1; ++k) dirty_[static_cast<std::size_t>(Ring(k))] = 1;
+    if (s0 <= s1) {
+        anyDirty_ = true;
+        planFrom_ = std::max(planFrom_, s1);
+    }
+}
+
+void AutoPlanner::Dirty(const std::vector<Patch>& patches) {
+    for (const Patch& p : patches) DirtyRange(p.s0, p.s1);
+}
+
+void AutoPlanner::Relay(Slot& slot) {
+    std::vector<Patch> before = std::move(slot.patches);
+    LayPatches(slot);
+    if (before == slot.patches || !slot.shown) return;
+    Dirty(before);
+    Dirty(slot.patches);
+}
+
+void AutoPlanner::FindFinish() {
+    float z = kNoFinish;
+    for (const Slot& s : slots_)
+        if (s.used && s.shown && s.piece.kind == Kind::Finish) z = std::min(z, s.piece.min.z);
+    if (z == finishZ_) return;
+    finishZ_ = z;
+    DirtyRange(lo_, hi_ - 1);  // the rows near and past the finish cost differently
+}
+
+AutoPlanner::PieceId AutoPlanner::Add(const Piece& p) {
+    PieceId id;
+    if (!free_.empty()) {
+        id = free_.back();
+        free_.pop_back();
+    } else {
+        id = static_cast<PieceId>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[static_cast<std::size_t>(id)];
+    s.piece = p;
+    s.used = true;
+    s.shown = true;
+    LayPatches(s);
+    Dirty(s.patches);
+    if (p.kind == Kind::Finish) FindFinish();
+    return id;
+}
+
+void AutoPlanner::Move(PieceId id, const Piece& p) {
+    Slot& s = slots_.at(static_cast<std::size_t>(id));
+    s.piece = p;
+    Relay(s);
+    if (p.kind == Kind::Finish) FindFinish();
+}
+
+void AutoPlanner::Show(PieceId id, bool shown) {
+    Slot& s = slots_.at(static_cast<std::size_t>(id));
+    if (s.shown == shown) return;
+    s.shown = shown;
+    Dirty(s.patches);
+    if (s.piece.kind == Kind::Finish) FindFinish();
+}
+
+void AutoPlanner::Remove(PieceId id) {
+    Slot& s = slots_.at(static_cast<std::size_t>(id));
+    if (!s.used) return;
+    if (s.shown) Dirty(s.patches);
+    s.used = false;
+    s.patches.clear();
+    free_.push_back(id);
+    if (s.piece.kind == Kind::Finish) FindFinish();
+}
+
+void AutoPlanner::Clear() {
+    slots_.clear();
+    free_.clear();
+    windowed_ = false;
+    band_ = -1.0f;
+    finishZ_ = kNoFinish;
+}
+
+void AutoPlanner::Forget() {
+    for (Slot& s : slots_)
+        if (s.used) LayPatches(s);
+    DirtyRange(lo_, hi_ - 1);
+}
+
+void AutoPlanner::Reset(float band, int reach) {
+    band_ = band;
+    reach_ = reach;
+    cells_ = std::max(1, static_cast<int>(std::floor(2.0f * band / kCell + 0.5f)) + 1);
+    const auto n = static_cast<std::size_t>(kRows * cells_);
+    cost_.assign(n, 0.0);
+    best_.assign(n, 0.0);
+    supported_.assign(n, 0);
+    dirty_.assign(static_cast<std::size_t>(kRows), 0);
+    key_.assign(static_cast<std::size_t>(cells_), 0.0);
+    fromLeft_.assign(static_cast<std::size_t>(cells_), 0.0);
+    queue_.assign(static_cast<std::size_t>(cells_), 0);
+    for (Slot& s : slots_)
+        if (s.used) LayPatches(s);
+    windowed_ = false;
+}
+
+void AutoPlanner::LayDirty() {
+    anyDirty_ = false;
+    const auto cells = static_cast<std::size_t>(cells_);
+    for (int k = lo_; k < hi_; ++k) {
+        const auto r = static_cast<std::size_t>(Ring(k));
+        if (!dirty_[r]) continue;
+        std::fill_n(&cost_[r * cells], cells, 0.0);
+        std::fill_n(&supported_[r * cells], cells, 0);
+        ++slicesLaid_;
+    }
+    for (const Slot& s : slots_) {
+        if (!s.used || !s.shown) continue;
+        for (const Patch& p : s.patches) {
+            for (int k = std::max(p.s0, lo_); k <= std::min(p.s1, hi_ - 1); ++k) {
+                const auto r = static_cast<std::size_t>(Ring(k));
+                if (!dirty_[r]) continue;
+                if (p.support)
+                    std::fill(&supported_[r * cells + static_cast<std::size_t>(p.i0)],
+                              &supported_[r * cells + static_cast<std::size_t>(p.i1)] + 1, 1);
+                else
+                    for (int i = p.i0; i <= p.i1; ++i)
+                        cost_[r * cells + static_cast<std::size_t>(i)] += p.amount;
             }
-            case Kind::Block: {
-                // Keep clear of what hurts a little before and after it too: the plan's timing is
-                // only as good as a slice. A little more room than needed costs something too.
-                const float hard = kHalfWidth + kBlockMargin, soft = kHalfWidth + kSoftMargin;
-                add(p, kZMargin, p.min.x - hard, p.max.x + hard, 1e6);
-                add(p, kZMargin, p.min.x - soft, p.min.x - hard + 1e-4f, 30.0);
-                add(p, kZMargin, p.max.x + hard - 1e-4f, p.max.x + soft, 30.0);
-                break;
-            }
-            case Kind::Cut:
-                if (p.min.y < in.pencilTop)
-                    add(p, kZMargin, p.min.x - kHalfWidth - 0.05f, p.max.x + kHalfWidth + 0.05f,
-                        40.0 + 40.0 * (in.pencilTop - p.min.y));
-                break;
-            case Kind::Danger:
-                add(p, 0.0f, p.min.x - kHalfWidth, p.max.x + kHalfWidth, 6.0);
-                break;
-            case Kind::Grow:
-                add(p, 0.0f, p.min.x - 0.05f, p.max.x + 0.05f, -25.0);
-                break;
-            case Kind::Gold:
-                add(p, 0.0f, p.min.x - 0.08f, p.max.x + 0.08f, -10.0);
-                break;
-            case Kind::Finish:
-                break;
         }
     }
-    for (int s = 0; s < S; ++s) {
-        const float z0 = in.z + kSlice * static_cast<float>(s);
+    for (int k = lo_; k < hi_; ++k) {
+        const auto r = static_cast<std::size_t>(Ring(k));
+        if (!dirty_[r]) continue;
+        dirty_[r] = 0;
+        const float z0 = kSlice * static_cast<float>(k);
         const float z1 = z0 + kSlice;
-        const bool pastFinish = z0 >= finishZ;
-        const bool nearFinish = z1 > finishZ - 3.0f && z0 < finishZ + 1.0f;
-        for (int i = 0; i < cells; ++i) {
-            const double ax = std::fabs(cellX(i));
-            double& c = cost[static_cast<std::size_t>(s * cells + i)];
-            if (!pastFinish && !supported[static_cast<std::size_t>(s * cells + i)]) c += 1e8;
+        const bool pastFinish = z0 >= finishZ_;
+        const bool nearFinish = z1 > finishZ_ - 3.0f && z0 < finishZ_ + 1.0f;
+        for (std::size_t i = 0; i < cells; ++i) {
+            const double ax = std::fabs(-band_ + kCell * static_cast<float>(i));
+            double& c = cost_[r * cells + i];
+            if (!pastFinish && !supported_[r * cells + i]) c += 1e8;
             // Come onto the finish straight and centred.
             if (nearFinish) c += 4.0 * ax;
             // A slight pull to the middle keeps the bot off the edges when nothing matters.
             c += 0.01 * ax;
         }
     }
+}
 
-    // Best cost from each cell of each slice to the end, moving at most `reach` cells a slice. The
-    // plan assumes slower steering than the bot has, so it can always keep up with it.
-    const float slicesPerSecond = in.speed > 0.01f ? in.speed / kSlice : 1.0f;
-    const int reach = std::max(1, static_cast<int>(0.5f * in.steerSpeed / slicesPerSecond / kCell + 1e-4f));
+void AutoPlanner::Plan() {
     // best[s][i] = cost[s][i] + min over |j - i| <= reach of best[s + 1][j] + kMoveCost |j - i|. The
     // minimum splits into j <= i, where it is kMoveCost i + min(best[j] - kMoveCost j) over a window
     // sliding right, and j >= i, kMoveCost (-i) + min(best[j] + kMoveCost j) over a window sliding
     // left; a monotone queue gives each window's minimum, so a slice costs O(cells), not O(cells × reach).
-    std::vector<double> best(cost.size());
-    std::vector<double> key(static_cast<std::size_t>(cells));
-    std::vector<int> queue(static_cast<std::size_t>(cells));
-    std::vector<double> fromLeft(static_cast<std::size_t>(cells));
-    for (int i = 0; i < cells; ++i)
-        best[static_cast<std::size_t>((S - 1) * cells + i)] = cost[(S - 1) * cells + i];
-    for (int s = S - 2; s >= 0; --s) {
-        const double* next = &best[static_cast<std::size_t>((s + 1) * cells)];
+    const int cells = cells_;
+    const int reach = reach_;
+    const auto row = [&](int k) {
+        return static_cast<std::size_t>(Ring(k)) * static_cast<std::size_t>(cells);
+    };
+    int s = std::min(planFrom_, hi_ - 1);
+    if (s == hi_ - 1) {
+        std::copy_n(&cost_[row(s)], cells, &best_[row(s)]);
+        ++slicesPlanned_;
+        --s;
+    }
+    for (; s >= lo_; --s) {
+        const double* next = &best_[row(s + 1)];
+        const double* cost = &cost_[row(s)];
+        double* best = &best_[row(s)];
         int head = 0, tail = 0;
         for (int i = 0; i < cells; ++i) {
-            key[i] = next[i] - kMoveCost * i;
-            while (tail > head && key[queue[tail - 1]] >= key[i]) --tail;
-            queue[tail++] = i;
-            if (queue[head] < i - reach) ++head;
-            fromLeft[i] = next[queue[head]] + kMoveCost * (i - queue[head]);
+            key_[i] = next[i] - kMoveCost * i;
+            while (tail > head && key_[queue_[tail - 1]] >= key_[i]) --tail;
+            queue_[tail++] = i;
+            if (queue_[head] < i - reach) ++head;
+            fromLeft_[i] = next[queue_[head]] + kMoveCost * (i - queue_[head]);
         }
         head = tail = 0;
         for (int i = cells - 1; i >= 0; --i) {
-            key[i] = next[i] + kMoveCost * i;
-            while (tail > head && key[queue[tail - 1]] >= key[i]) --tail;
-            queue[tail++] = i;
-            if (queue[head] > i + reach) ++head;
-            const double fromRight = next[queue[head]] + kMoveCost * (queue[head] - i);
-            best[static_cast<std::size_t>(s * cells + i)] =
-                cost[static_cast<std::size_t>(s * cells + i)] + std::min(fromLeft[i], fromRight);
+            key_[i] = next[i] + kMoveCost * i;
+            while (tail > head && key_[queue_[tail - 1]] >= key_[i]) --tail;
+            queue_[tail++] = i;
+            if (queue_[head] > i + reach) ++head;
+            const double fromRight = next[queue_[head]] + kMoveCost * (queue_[head] - i);
+            best[i] = cost[i] + std::min(fromLeft_[i], fromRight);
         }
+        ++slicesPlanned_;
     }
-    // Aim where the best path is in the next slice(s).
-    const int here = std::clamp(static_cast<int>(std::lround((in.x + in.band) / kCell)), 0, cells - 1);
-    int at = here;
+    planFrom_ = lo_ - 1;
+}
+
+float AutoPlanner::Target(const Pencil& at) {
+    // The plan assumes slower steering than the bot has, so it can always keep up with it.
+    const float slicesPerSecond = at.speed > 0.01f ? at.speed / kSlice : 1.0f;
+    const int reach = std::max(1, static_cast<int>(0.5f * at.steerSpeed / slicesPerSecond / kCell + 1e-4f));
+    if (at.band != band_) {
+        Reset(at.band, reach);
+    } else if (reach != reach_) {
+        reach_ = reach;
+        planFrom_ = hi_ - 1;
+    }
+    // A cutter costs more the lower it reaches down the pencil, and nothing above it.
+    bool topMoved = std::fabs(at.pencilTop - top_) >= kTopStep;
+    for (const Slot& s : slots_)
+        if (!topMoved && s.used && s.piece.kind == Kind::Cut)
+            topMoved = (s.piece.min.y < at.pencilTop) != (s.piece.min.y < top_);
+    if (topMoved) {
+        top_ = at.pencilTop;
+        for (Slot& s : slots_)
+            if (s.used && s.piece.kind == Kind::Cut) Relay(s);
+    }
+    // The plan steers towards the best cell of the next slice; it needs kSlices - 1 slices from there.
+    const int aim = static_cast<int>(std::floor(at.z / kSlice)) + 1;
+    if (!windowed_ || aim < lo_ || aim + kSlices - 1 > hi_) {
+        const int lo = aim, hi = aim + kRows;
+        for (int k = lo; k < hi; ++k)
+            if (!windowed_ || k < lo_ || k >= hi_) dirty_[static_cast<std::size_t>(Ring(k))] = 1;
+        lo_ = lo;
+        hi_ = hi;
+        windowed_ = true;
+        anyDirty_ = true;
+        planFrom_ = hi_ - 1;  // the far end moved on: the whole plan changes
+    }
+    lo_ = aim;  // rows behind the aim are not planned again
+    if (anyDirty_) LayDirty();
+    if (planFrom_ >= lo_) Plan();
+
+    const int here = std::clamp(static_cast<int>(std::lround((at.x + band_) / kCell)), 0, cells_ - 1);
+    const double* best = &best_[static_cast<std::size_t>(Ring(aim)) * static_cast<std::size_t>(cells_)];
     int pick = here;
-    for (int s = 1; s <= kAimSlices && s < S; ++s) {
-        int next = at;
-        double nextCost = kInf;
-        for (int j = std::max(0, at - reach); j <= std::min(cells - 1, at + reach); ++j) {
-            const double c = best[static_cast<std::size_t>(s * cells + j)] + kMoveCost * std::abs(j - at);
-            if (c < nextCost) {
-                nextCost = c;
-                next = j;
-            }
+    double pickCost = kInf;
+    for (int j = std::max(0, here - reach_); j <= std::min(cells_ - 1, here + reach_); ++j) {
+        const double c = best[j] + kMoveCost * std::abs(j - here);
+        if (c < pickCost) {
+            pickCost = c;
+            pick = j;
         }
-        at = next;
-        if (std::abs(at - here) > std::abs(pick - here)) pick = at;
     }
-    return cellX(pick);
+    return -band_ + kCell * static_cast<float>(pick);
+}
+
+std::vector<AutoPlanner::Piece> AutoPlanner::Pieces() const {
+    std::vector<Piece> out;
+    for (const Slot& s : slots_)
+        if (s.used && s.shown) out.push_back(s.piece);
+    return out;
+}
+
+std::vector<double> AutoPlanner::BestFrom(int slice) const {
+    if (!windowed_ || slice < lo_ || slice >= hi_) return {};
+    const auto at = best_.begin() + Ring(slice) * cells_;
+    return std::vector<double>(at, at + cells_);
+}
+
+float AutoPlanner::TargetX(const Input& in) {
+    AutoPlanner planner;
+    for (const Piece& p : in.pieces) planner.Add(p);
+    return planner.Target(in);
 }
 
 }  // namespace scrivel

@@ -109,6 +109,9 @@ void AutoPlayer::BeginLevel(ScrivelGameView& view) {
     stage_ = 0;
     tracked_.clear();
     trackedReady_ = false;
+    planner_.Clear();
+    held_.clear();
+    nextTracked_ = 0;
     const glm::vec2 screen = engine::UiSystem::CanvasSize();
     fingerX_ = screen.x * 0.5f;
     fingerY_ = screen.y * 0.7f;
@@ -202,6 +205,9 @@ void AutoPlayer::Update() {
 void AutoPlayer::Track(ScrivelGameView&) {
     trackedReady_ = true;
     tracked_.clear();
+    planner_.Clear();
+    held_.clear();
+    nextTracked_ = 0;
     engine::World& w = engine::Engine::Get().world();
     const std::pair<const char*, AutoPlanner::Kind> tags[] = {
         {"Wall", AutoPlanner::Kind::Support},  {"Obstacle", AutoPlanner::Kind::Block},
@@ -223,40 +229,89 @@ void AutoPlayer::Track(ScrivelGameView&) {
             tracked_.push_back(t);
         }
     }
+    std::stable_sort(tracked_.begin(), tracked_.end(),
+                     [](const Tracked& a, const Tracked& b) { return a.piece.min.z < b.piece.min.z; });
+}
+
+bool AutoPlayer::LookAgain(Tracked& t) {
+    auto b = engine::MeshRenderer::HierarchyBounds(*t.object.get());
+    if (!b) return false;
+    AutoPlanner::Piece now{t.kind, b->min(), b->max()};
+    // A sliding piece counts over the whole sideways range it has been seen to cover.
+    if (t.slides) {
+        now.min.x = std::min(now.min.x, t.piece.min.x);
+        now.max.x = std::max(now.max.x, t.piece.max.x);
+    }
+    t.piece = now;
+    return true;
+}
+
+bool AutoPlayer::PencilNow(const ScrivelGameView& view, AutoPlanner::Pencil& at) {
+    engine::GameObject* player = view.player.get();
+    if (!player) return false;
+    if (!trackedReady_) Track(const_cast<ScrivelGameView&>(view));
+    const glm::vec3 pp = player->transform().position();
+    at.x = pp.x;
+    at.z = pp.z;
+    at.speed = view.GameMoveSpeed;
+    at.band = view.RoadMoveMaxOffset;
+    at.steerSpeed = kSteerSpeed;
+    if (engine::GameObject* body = view.pencilBody.get())
+        if (auto b = engine::MeshRenderer::HierarchyBounds(*body)) at.pencilTop = b->max().y;
+    return true;
 }
 
 AutoPlanner::Input AutoPlayer::Look(const ScrivelGameView& view) {
     AutoPlanner::Input in;
-    engine::GameObject* player = view.player.get();
-    if (!player) return in;
-    if (!trackedReady_) Track(const_cast<ScrivelGameView&>(view));
-    const glm::vec3 pp = player->transform().position();
-    in.x = pp.x;
-    in.z = pp.z;
-    in.speed = view.GameMoveSpeed;
-    in.band = view.RoadMoveMaxOffset;
-    in.steerSpeed = kSteerSpeed;
-    if (engine::GameObject* body = view.pencilBody.get())
-        if (auto b = engine::MeshRenderer::HierarchyBounds(*body)) in.pencilTop = b->max().y;
+    if (!PencilNow(view, in)) return in;
+    const glm::vec3 pp(in.x, 0.0f, in.z);
     const float ahead = AutoPlanner::kSlice * AutoPlanner::kSlices + 2.0f;
     for (Tracked& t : tracked_) {
         if (t.piece.max.z < pp.z - 1.0f || t.piece.min.z > pp.z + ahead + 1.0f) continue;
         engine::GameObject* go = t.object.get();
         if (!go || !go->activeInHierarchy()) continue;  // picked up or gone
-        if (t.moves) {
-            auto b = engine::MeshRenderer::HierarchyBounds(*go);
-            if (!b) continue;
-            AutoPlanner::Piece now{t.kind, b->min(), b->max()};
-            // A sliding piece counts over the whole sideways range it has been seen to cover.
-            if (t.slides) {
-                now.min.x = std::min(now.min.x, t.piece.min.x);
-                now.max.x = std::max(now.max.x, t.piece.max.x);
-            }
-            t.piece = now;
-        }
+        if (t.moves && !LookAgain(t)) continue;
         in.pieces.push_back(t.piece);
     }
     return in;
+}
+
+float AutoPlayer::Plan(const ScrivelGameView& view) {
+    AutoPlanner::Pencil at;
+    if (!PencilNow(view, at)) return target_;
+    const glm::vec3 pp(at.x, 0.0f, at.z);
+    if (pp.z < plannedZ_ - 0.5f) {
+        // Set back (a revive): the pieces behind come into reach again.
+        planner_.Clear();
+        for (std::size_t i : held_) tracked_[i].id = -1;
+        held_.clear();
+        nextTracked_ = 0;
+    }
+    plannedZ_ = pp.z;
+    const float reach = pp.z + AutoPlanner::kSlice * (AutoPlanner::kSlices + AutoPlanner::kSpare + 1) + 1.0f;
+    for (; nextTracked_ < tracked_.size() && tracked_[nextTracked_].piece.min.z <= reach; ++nextTracked_)
+        held_.push_back(nextTracked_);
+    std::size_t kept = 0;
+    for (std::size_t i : held_) {
+        Tracked& t = tracked_[i];
+        if (t.piece.max.z < pp.z - 1.0f) {  // behind for good
+            if (t.id >= 0) planner_.Remove(t.id);
+            t.id = -1;
+            continue;
+        }
+        held_[kept++] = i;
+        engine::GameObject* go = t.object.get();
+        // Picked up or gone; a moving piece is where it is now.
+        const bool shown = go && go->activeInHierarchy() && (!t.moves || LookAgain(t));
+        if (t.id < 0) {
+            if (shown) t.id = planner_.Add(t.piece);
+            continue;
+        }
+        planner_.Show(t.id, shown);
+        if (shown && t.moves) planner_.Move(t.id, t.piece);
+    }
+    held_.resize(kept);
+    return planner_.Target(at);
 }
 
 bool AutoPlayer::LosingOnPurpose() const {
@@ -265,14 +320,13 @@ bool AutoPlayer::LosingOnPurpose() const {
 
 void AutoPlayer::Steer(ScrivelGameView& view) {
     if ((planFrame_++ % 3) == 0) {
-        const AutoPlanner::Input in = Look(view);
-        target_ = AutoPlanner::TargetX(in);
+        target_ = Plan(view);
         if (LosingOnPurpose()) {
             // Straight at the nearest obstacle ahead.
             float nearest = 1e9f;
-            for (const auto& pc : in.pieces)
+            for (const auto& pc : planner_.Pieces())
                 if ((pc.kind == AutoPlanner::Kind::Block || pc.kind == AutoPlanner::Kind::Cut) &&
-                    pc.max.z > in.z && pc.min.z < nearest) {
+                    pc.max.z > plannedZ_ && pc.min.z < nearest) {
                     nearest = pc.min.z;
                     target_ = std::clamp((pc.min.x + pc.max.x) * 0.5f, -view.RoadMoveMaxOffset,
                                          view.RoadMoveMaxOffset);

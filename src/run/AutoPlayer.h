@@ -33,6 +33,10 @@ public:
 
     // The planner's view of the level around the pencil (what a player sees).
     AutoPlanner::Input Look(const ScrivelGameView& view);
+    // Hands the planner the pieces that came into its reach and what changed among those it
+    // holds, and returns where to steer.
+    float Plan(const ScrivelGameView& view);
+    const AutoPlanner& planner() const { return planner_; }
 
     // What the bot does in the dialogs: "alternate" (plain claim on odd levels, video on even),
     // "plain" or "video"; whether it revives once after a loss; a level it loses on purpose (its
@@ -84,17 +88,27 @@ private:
     // Seconds the bot looks at the start screen before it drags (autoplay.startDelay).
     float startDelay_ = 0.5f;
     bool fingerDown_ = false;
-    // The level's pieces as first seen; pieces that move are looked at again each time.
+    // The level's pieces as first seen, nearest first; pieces that move are looked at again each
+    // time while the planner holds them.
     struct Tracked {
         engine::Ref<engine::GameObject> object;
         AutoPlanner::Kind kind;
         bool moves = false;
         bool slides = false;
         AutoPlanner::Piece piece;
+        AutoPlanner::PieceId id = -1;  // in the planner, once it came into reach
     };
     void Track(ScrivelGameView& view);
+    // Where the pencil is and how it moves now; false without a pencil.
+    bool PencilNow(const ScrivelGameView& view, AutoPlanner::Pencil& at);
+    // Bounds of a moving piece now (a slider over the whole range it has been seen to cover).
+    bool LookAgain(Tracked& t);
     std::vector<Tracked> tracked_;
     bool trackedReady_ = false;
+    AutoPlanner planner_;
+    std::size_t nextTracked_ = 0;    // the nearest piece not yet handed to the planner
+    std::vector<std::size_t> held_;  // pieces handed to the planner, by index into tracked_
+    float plannedZ_ = 0.0f;          // the pencil's z at the last plan
 };
 
 }  // namespace scrivel

@@ -76,6 +76,7 @@ void ScrivelResultComponent::BindFields(engine::FieldBinder& b) {
     b.Field("skinMask", skinMask);
     b.Field("skin1", skin1);
     b.Field("skin2", skin2);
+    b.Field("progressFill", progressFill);
     b.Field("ndSkin", ndSkin);
 }
 
@@ -104,7 +105,7 @@ void ScrivelResultComponent::InitWith(bool success, int level, int goldCount, fl
             SetShown(ndSkin, false);
         } else {
             const std::string picture = "skin_" + std::to_string(skinId);
-            for (auto* img : {skin1.get(), skin2.get()})
+            for (auto* img : {skin1.get(), skin2.get(), skinMask.get()})
                 if (img) img->SetSprite(AppConstant::GamePrefix + "SkinsUI", picture);
             UpdateSkinProgress(SKIN_STEP);
         }
@@ -130,6 +131,11 @@ void ScrivelResultComponent::UpdateSkinProgress(float percent) {
         engine::Tweens::Float(
             mask, [mask] { return mask->fillAmount; }, [mask](float v) { mask->SetFillAmount(v); }, 1.0f - to,
             0.8f);
+    }
+    if (engine::Image* bar = progressFill.get()) {
+        bar->SetFillAmount(from);
+        engine::Tweens::Float(
+            bar, [bar] { return bar->fillAmount; }, [bar](float v) { bar->SetFillAmount(v); }, to, 0.8f);
     }
     if (engine::Text* label = lblProgress.get()) {
         auto* anim = label->gameObject().GetComponent<NumberAnimation>();

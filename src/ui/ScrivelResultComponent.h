@@ -29,6 +29,8 @@ public:
     engine::Ref<engine::GameObject> successView, failView;
     engine::Ref<engine::Text> lblNext, lblMulti, lblProgress;
     engine::Ref<engine::Image> skinMask, skin1, skin2;
+    engine::Ref<engine::Image>
+        progressFill;  // the bar under lblProgress, filled as far as the skin is earned
     engine::Ref<engine::GameObject> ndSkin;
 
     bool isClaiming = false;

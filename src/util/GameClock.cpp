@@ -5,6 +5,7 @@
 namespace scrivel {
 
 std::optional<LocalDateTime> GameClock::frozen_;
+std::optional<LocalDateTime> GameClock::frames_;
 std::chrono::microseconds GameClock::offset_{0};
 
 LocalDateTime GameClock::WallClock() {
@@ -19,7 +20,7 @@ LocalDateTime GameClock::WallClock() {
 }
 
 LocalDateTime GameClock::Now() {
-    return (frozen_ ? *frozen_ : WallClock()) + offset_;
+    return (frozen_ ? *frozen_ : frames_ ? *frames_ : WallClock()) + offset_;
 }
 
 void GameClock::SetOffset(std::chrono::microseconds offset) {
@@ -46,8 +47,21 @@ bool GameClock::Frozen() {
     return frozen_.has_value();
 }
 
+void GameClock::FollowFrames(LocalDateTime start) {
+    frames_ = start;
+}
+
+bool GameClock::FollowingFrames() {
+    return frames_.has_value();
+}
+
+void GameClock::Tick(std::chrono::microseconds frameTime) {
+    if (frames_) *frames_ += frameTime;
+}
+
 void GameClock::Reset() {
     frozen_.reset();
+    frames_.reset();
     offset_ = std::chrono::microseconds{0};
 }
 

@@ -30,11 +30,19 @@ public:
     static void Unfreeze();
     static bool Frozen();
 
-    // Back to the plain wall clock: no offset, not frozen.
+    // Runs the clock on the frames instead of the wall: Now() is `start` plus every frame time
+    // handed to Tick() since (plus the offset), so a run at a fixed frame time, or a replay of one,
+    // sees the same times whatever the machine's speed.
+    static void FollowFrames(LocalDateTime start);
+    static bool FollowingFrames();
+    static void Tick(std::chrono::microseconds frameTime);
+
+    // Back to the plain wall clock: no offset, not frozen, not following frames.
     static void Reset();
 
 private:
     static std::optional<LocalDateTime> frozen_;
+    static std::optional<LocalDateTime> frames_;
     static std::chrono::microseconds offset_;
 };
 

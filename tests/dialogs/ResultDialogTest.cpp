@@ -117,8 +117,15 @@ TEST_F(Result, SkinProgressAdvancesAndTheThirdWinOpensTheGetSkinDialog) {
                          .Find("Canvas/ResultView/SuccessView/Skin/Frame/Mask")
                          ->GetComponent<engine::Image>();
         EXPECT_NEAR(mask->fillAmount, 1.0f - std::min(c.stored + 0.4f, 1.0f), 1e-4f);
+        auto* fill = fx.engine().world().Find("Canvas/ResultView/SuccessView/Skin/Bar/Fill");
+        ASSERT_NE(fill, nullptr);
+        auto* bar = fill->GetComponent<engine::Image>();
+        EXPECT_NEAR(bar->fillAmount, std::min(c.stored + 0.4f, 1.0f), 1e-4f)
+            << "the bar fills as the label counts";
         const int waiting = player().player.waitSkinId;
         EXPECT_GT(waiting, 1);
+        EXPECT_EQ(mask->spriteName, "skin_" + std::to_string(waiting))
+            << "the mask is the earned skin's shadow";
         ASSERT_TRUE(Press("Canvas/ResultView/SuccessView/Claim"));
         LetCoinsLand();
         Seconds(1.2f);

@@ -139,3 +139,104 @@ TEST(AutoPlanner, HeadsForWhatHelpsAndAroundWhatHurts) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the planner keeps from one plan to the next must be what it would lay from nothing: a
+// pencil runs down a track while pieces come into reach, diamonds are picked up, a slider moves,
+// the pencil shortens under a cutter and grows again, and pieces are left behind. At every plan the
+// kept plan is checked against the same planner made to lay everything again.
+TEST(AutoPlanner, KeptPlanMatchesOneLaidAgain) {
+    struct Held {
+        AutoPlanner::Piece piece;
+        AutoPlanner::PieceId id = -1;
+        bool gone = false;
+    };
+    std::vector<Held> level;
+    level.push_back({P(Kind::Support, -1.3f, 1.3f, -2, 30, -0.4f, 0.0f)});
+    level.push_back({P(Kind::Support, -1.3f, 0.0f, 30, 60, -0.4f, 0.0f)});
+    level.push_back({P(Kind::Finish, -1.3f, 1.3f, 55, 56)});
+    for (int i = 0; i < 12; ++i) {
+        const float z = 3.0f + 4.0f * static_cast<float>(i);
+        const float x = (i % 3 - 1) * 0.5f;
+        level.push_back({P(Kind::Gold, x - 0.15f, x + 0.15f, z, z + 0.3f)});
+        level.push_back({P(Kind::Block, -x - 0.3f, -x + 0.3f, z + 1.5f, z + 2.0f, 0, 0.6f)});
+        level.push_back({P(Kind::Cut, -0.6f, 0.6f, z + 3.0f, z + 3.1f, 1.2f, 1.8f)});
+        level.push_back({P(Kind::Danger, x - 0.2f, x + 0.2f, z + 2.5f, z + 2.8f)});
+        level.push_back({P(Kind::Grow, -x - 0.2f, -x + 0.2f, z + 0.8f, z + 0.9f)});
+    }
+    const std::size_t slider = 5;  // a block that slides from side to side
+
+    AutoPlanner planner;
+    AutoPlanner::Pencil at;
+    at.pencilTop = 1.5f;
+    std::size_t next = 0;
+    const float dt = 1.0f / 60.0f;
+    int plans = 0;
+    for (int frame = 0; at.z < 50.0f; ++frame) {
+        at.z += at.speed * dt;
+        // Shorter each frame, taller by a piece now and then: it crosses the cutters' bottom.
+        at.pencilTop += frame % 240 == 0 ? 0.5f : -0.002f;
+        if (frame % 3 != 0) continue;
+        for (; next < level.size(); ++next) {
+            if (level[next].piece.min.z > at.z + 16.0f) break;
+            level[next].id = planner.Add(level[next].piece);
+        }
+        for (Held& h : level) {
+            if (h.id < 0 || h.gone) continue;
+            if (h.piece.max.z < at.z - 1.0f) {
+                planner.Remove(h.id);
+                h.gone = true;
+            } else if (h.piece.kind == Kind::Gold && h.piece.min.z < at.z + 0.1f) {
+                planner.Show(h.id, false);  // picked up
+            }
+        }
+        if (level[slider].id >= 0 && !level[slider].gone) {
+            AutoPlanner::Piece p = level[slider].piece;
+            const float dx = 0.6f * std::sin(0.05f * static_cast<float>(frame));
+            p.min.x += dx;
+            p.max.x += dx;
+            planner.Move(level[slider].id, p);
+        }
+        AutoPlanner fresh = planner;
+        fresh.Forget();
+        const float want = fresh.Target(at);
+        const float got = planner.Target(at);
+        at.x += std::clamp(got - at.x, -at.steerSpeed * 3 * dt, at.steerSpeed * 3 * dt);
+        ASSERT_EQ(planner.firstSlice(), fresh.firstSlice());
+        ASSERT_EQ(planner.endSlice(), fresh.endSlice());
+        for (int s = planner.firstSlice(); s < planner.endSlice(); ++s)
+            ASSERT_EQ(planner.BestFrom(s), fresh.BestFrom(s)) << "slice " << s << " at z " << at.z;
+        ASSERT_EQ(got, want) << "at z " << at.z;
+        ++plans;
+    }
+    EXPECT_GT(plans, 150);
+
+    // Nothing changed: the plan is reused as it is.
+    const auto laid = planner.slicesLaid(), planned = planner.slicesPlanned();
+    planner.Target(at);
+    EXPECT_EQ(planner.slicesLaid(), laid);
+    EXPECT_EQ(planner.slicesPlanned(), planned);
+}
+
+}  // namespace
+
+namespace {
+
+// A cutter is laid for the pencil's length: the bot steers aside for one that reaches below the
+// pencil's top, and once the pencil is shorter than where it begins the same planner goes straight
+// under it (the first step of a plan is at most a few cells).
+TEST(AutoPlanner, KeptPlanFollowsThePencilsLength) {
+    AutoPlanner planner;
+    planner.Add(P(Kind::Support, -1.3f, 1.3f, -2, 40, -0.4f, 0.0f));
+    planner.Add(P(Kind::Cut, -0.5f, 0.5f, 2.0f, 2.1f, 1.2f, 1.8f));
+    AutoPlanner::Pencil at;
+    at.pencilTop = 1.5f;
+    EXPECT_GT(std::fabs(planner.Target(at)), 0.04f) << "steers aside for the cutter";
+    at.pencilTop = 1.1f;
+    EXPECT_LT(std::fabs(planner.Target(at)), 0.01f) << "goes under the cutter";
+    at.pencilTop = 1.5f;
+    EXPECT_GT(std::fabs(planner.Target(at)), 0.04f) << "steers aside for the cutter again";
+}
+
+}  // namespace

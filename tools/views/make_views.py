@@ -180,8 +180,10 @@ def diamond_bar(name="DiamondBar", anchor=(1, 1), x=-110, y=-60):
     """The diamond total in the top-right corner, as on the game screen."""
     return node(name, at(x, y, 180, 60, anchor), [img("pill_dark", sliced=True), {"type": "DiamondsComponent",
                                                                                    "lblDiamond": name + "/Text"}], [
-        node("Icon", at(-72, 2, 56, 56), [img("icon_coin", raycast=False)]),
-        label("Text", "0", 22, 2, 120, 50, size=32),
+        # Same icon, place and alignment as the game screen's own bar: a dialog's bar lies exactly
+        # over it, so the two totals must coincide or a person sees the number twice.
+        node("Icon", at(24, 0, 56, 56, anchor=(0, 0.5)), [img("diamond_2", raycast=False)]),
+        label("Text", "0", 18, 0, 110, 56, size=30, align=5),
     ])
 
 
@@ -208,6 +210,7 @@ def result_view():
         "lblProgress": "SuccessView/Skin/Progress",
         "skinMask": "SuccessView/Skin/Frame/Mask",
         "skin1": "SuccessView/Skin/Frame/Skin",
+        "progressFill": "SuccessView/Skin/Bar/Fill",
         "skin2": "SuccessView/Skin/Icon",
         "ndSkin": "SuccessView/Skin",
     }
@@ -226,10 +229,14 @@ def result_view():
             label("Caption", "@skin_progress_title", 60, 70, 340, 50, size=30, color=INK, outline=None),
             node("Frame", at(-170, 0, 110, 210), [img("cell", sliced=True)], [
                 node("Skin", at(0, 0, 80, 160), [img("skin_1", atlas=SKINS, raycast=False)]),
-                node("Mask", at(0, 0, 84, 164), [dict(img("white", raycast=False, color="#3A3F5CD9", filled=1),
+                # The skin's own picture, darkened: the share still to earn shows as its shadow.
+                node("Mask", at(0, 0, 80, 160), [dict(img("skin_1", atlas=SKINS, raycast=False, color="#3A3F5CD9",
+                                                          filled=1),
                                                       fillOrigin=1)]),
             ]),
-            node("Bar", at(60, -10, 340, 44), [img("progress_back", sliced=True)]),
+            node("Bar", at(60, -10, 340, 44), [img("progress_back", sliced=True)], [
+                node("Fill", at(0, 0, 332, 36), [dict(img("progress_fill", raycast=False, filled=0), fillAmount=0)]),
+            ]),
             label("Progress", "0%", 60, -10, 340, 44, size=30),
         ]),
         video_button("WatchClaim", "ScrivelResultComponent.WatchAdsClaimClicked", 0, -250, 520, "", size=32),

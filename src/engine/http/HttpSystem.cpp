@@ -18,4 +18,37 @@ HttpSystem& HttpSystem::Ensure(Engine& engine) {
     return engine.AddSystem<HttpSystem>(std::move(o));
 }
 
+HttpClient::Callback HttpSystem::Tapped(HttpClient::Callback callback) {
+    // The tap is looked up when the answer comes: it may be set after the request was made.
+    return [this, callback = std::move(callback)](bool ok, std::string body) {
+        if (tap_) tap_(ok, body);
+        if (callback) callback(ok, std::move(body));
+    };
+}
+
+HttpClient::RequestId HttpSystem::Get(const std::string& url, HttpClient::Callback callback) {
+    if (standIn_) {
+        waiting_.push_back(Tapped(std::move(callback)));
+        return 0;
+    }
+    return client_.Get(url, Tapped(std::move(callback)));
+}
+
+HttpClient::RequestId HttpSystem::PostForm(const std::string& url, const HttpClient::FormFields& fields,
+                                           HttpClient::Callback callback) {
+    if (standIn_) {
+        waiting_.push_back(Tapped(std::move(callback)));
+        return 0;
+    }
+    return client_.PostForm(url, fields, Tapped(std::move(callback)));
+}
+
+bool HttpSystem::Answer(bool ok, std::string bodyOrError) {
+    if (waiting_.empty()) return false;
+    HttpClient::Callback callback = std::move(waiting_.front());
+    waiting_.pop_front();
+    if (callback) callback(ok, std::move(bodyOrError));
+    return true;
+}
+
 }  // namespace engine

@@ -46,7 +46,8 @@ void Input::InjectCancel(int f) {
 int Input::FreeFingerId() const {
     std::set<int> used;
     for (const Touch& t : all_) used.insert(t.fingerId);
-    for (const Event& e : pending_) used.insert(e.finger);
+    for (const InputEvent& e : pending_)
+        if (e.touch()) used.insert(e.finger);
     for (const auto& [sdl, id] : sdlFingers_) used.insert(id);
     if (mouseDown_) used.insert(0);
     int id = 0;
@@ -131,29 +132,29 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
             }
             break;
         case SDL_WINDOWEVENT:
-            if (!Engine::Exists()) break;
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Engine::Get().SetFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                pending_.push_back({Kind::Focus, 0, {}, true});
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                Engine::Get().SetFocus(false);
+                pending_.push_back({Kind::Focus, 0, {}, false});
                 // A finger held while the window loses focus will never see its release.
                 if (mouseDown_) {
                     mouseDown_ = false;
                     Push(Kind::Cancel, 0, {});
                 }
             }
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::Get().SetPaused(true);
-            if (e.window.event == SDL_WINDOWEVENT_RESTORED) Engine::Get().SetPaused(false);
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) pending_.push_back({Kind::Pause, 0, {}, true});
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) pending_.push_back({Kind::Pause, 0, {}, false});
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            if (Engine::Exists()) Engine::Get().SetPaused(true);
+            pending_.push_back({Kind::Pause, 0, {}, true});
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            if (Engine::Exists()) Engine::Get().SetPaused(false);
+            pending_.push_back({Kind::Pause, 0, {}, false});
             break;
         case SDL_KEYDOWN:
             // Android's back key arrives as AC_BACK; Escape stands in for it on the desktop.
             if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
-                backPending_ = true;
+                InjectBack();
             break;
         case SDL_QUIT:
             if (Engine::Exists()) Engine::Get().RequestQuit();
@@ -200,8 +201,14 @@ bool Input::PostMouse(Mouse action, glm::vec2 screenPosition) {
 void Input::BeginFrame() {
     if (window_ && !window_->headless())
         window_->PollEvents([this](const SDL_Event& e) { HandleSdlEvent(e); });
-    backPressed_ = backPending_;
-    backPending_ = false;
+    if (feed_) {
+        const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(std::min(carried_, pending_.size()));
+        std::vector<InputEvent> arrived(from, pending_.end());
+        pending_.erase(from, pending_.end());
+        feed_(arrived);
+        pending_.insert(pending_.end(), arrived.begin(), arrived.end());
+    }
+    backPressed_ = false;
 
     // Fingers that ended last frame are gone; the rest stand still until an event moves them.
     std::vector<Touch> next;
@@ -221,11 +228,23 @@ void Input::BeginFrame() {
         return nullptr;
     };
     // Events for a finger that already began or ended in this frame wait for the next one.
-    std::deque<Event> later;
+    std::deque<InputEvent> later;
     std::set<int> deferred;
     while (!pending_.empty()) {
-        const Event e = pending_.front();
+        const InputEvent e = pending_.front();
         pending_.pop_front();
+        if (e.kind == Kind::Back) {
+            backPressed_ = true;
+            continue;
+        }
+        if (e.kind == Kind::Focus || e.kind == Kind::Pause) {
+            if (!Engine::Exists()) continue;
+            if (e.kind == Kind::Focus)
+                Engine::Get().SetFocus(e.on);
+            else
+                Engine::Get().SetPaused(e.on);
+            continue;
+        }
         if (deferred.count(e.finger)) {
             later.push_back(e);
             continue;
@@ -245,12 +264,12 @@ void Input::BeginFrame() {
                     later.push_back(e);
                     break;
                 }
-                next.push_back({e.finger, e.pos, {0, 0}, TouchPhase::Began});
+                next.push_back({e.finger, e.position, {0, 0}, TouchPhase::Began});
                 break;
             case Kind::Move:
                 if (!t) break;
-                t->deltaPosition += e.pos - t->position;
-                t->position = e.pos;
+                t->deltaPosition += e.position - t->position;
+                t->position = e.position;
                 if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
                 break;
             case Kind::Up:
@@ -262,15 +281,20 @@ void Input::BeginFrame() {
                     break;
                 }
                 if (e.kind == Kind::Up) {
-                    t->deltaPosition += e.pos - t->position;
-                    t->position = e.pos;
+                    t->deltaPosition += e.position - t->position;
+                    t->position = e.position;
                 }
                 t->phase = e.kind == Kind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
                 deferred.insert(e.finger);
                 break;
+            case Kind::Back:
+            case Kind::Focus:
+            case Kind::Pause:
+                break;  // handled above
         }
     }
     pending_ = std::move(later);
+    carried_ = pending_.size();
     all_ = std::move(next);
     touches_.clear();
     // The UI takes first look (and claims what lands on it) before the game sees touches.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <map>
 #include <set>
@@ -52,7 +53,7 @@ public:
     // The back key (Android back, Escape on the desktop) went down since the last frame.
     bool backPressed() const { return backPressed_; }
     // A back key press, seen in the next frame.
-    void InjectBack() { backPending_ = true; }
+    void InjectBack() { pending_.push_back({InputEvent::Kind::Back, 0, {}, true}); }
     // A finger id no real or injected finger is using.
     int FreeFingerId() const;
 
@@ -61,27 +62,29 @@ public:
     void Claim(int fingerId) { claimed_.insert(fingerId); }
     bool claimed(int fingerId) const { return claimed_.count(fingerId) != 0; }
 
+    // Sees, at the start of every frame, the raw events that arrived since the last one (from the
+    // window, injected, posted): a recorder writes them down, a replay puts its own in their place.
+    // Events a frame held back for the next one (a second phase of one finger) are not shown again.
+    using Feed = std::function<void(std::vector<InputEvent>& arrived)>;
+    void SetFeed(Feed feed) { feed_ = std::move(feed); }
+
     void BeginFrame() override;
 
 private:
-    enum class Kind { Down, Move, Up, Cancel };
-    struct Event {
-        Kind kind;
-        int finger;
-        glm::vec2 pos;
-    };
-    void Push(Kind k, int finger, glm::vec2 pos) { pending_.push_back({k, finger, pos}); }
+    using Kind = InputEvent::Kind;
+    void Push(Kind k, int finger, glm::vec2 pos) { pending_.push_back({k, finger, pos, false}); }
     int MapSdlFinger(std::int64_t sdlId, bool create);
 
     Window* window_;
-    std::deque<Event> pending_;
+    std::deque<InputEvent> pending_;
+    std::size_t carried_ = 0;  // the front of pending_ held back by the last frame
+    Feed feed_;
     std::vector<Touch> all_;
     std::vector<Touch> touches_;
     std::set<int> claimed_;
     std::map<std::int64_t, int> sdlFingers_;
     bool mouseDown_ = false;
     glm::ivec2 lastPostedMouse_{0, 0};
-    bool backPending_ = false;
     bool backPressed_ = false;
 };
 

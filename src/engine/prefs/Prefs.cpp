@@ -407,6 +407,25 @@ bool Prefs::HasKey(std::string_view key) {
     return rc == SQLITE_ROW;
 }
 
+std::vector<std::string> Prefs::Keys() {
+    std::vector<std::string> keys;
+    if (!CheckOpen("listing", std::nullopt)) return keys;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key FROM prefs ORDER BY key", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(stmt, 0);
+        keys.emplace_back(text ? reinterpret_cast<const char*>(text) : "",
+                          static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) {
+        LogSqlError("listing", std::nullopt, rc);
+        keys.clear();
+    }
+    sqlite3_finalize(stmt);
+    return keys;
+}
+
 bool Prefs::SetString(std::string_view key, std::string_view value) {
     return Write(kSet, key, "writing", &value, nullptr);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,6 +47,8 @@ public:
     int32_t GetInt(std::string_view key, int32_t def = 0);
     bool SetInt(std::string_view key, int32_t value);
     bool HasKey(std::string_view key);
+    // Every stored key, in byte order; empty (with an error line) when the read fails.
+    std::vector<std::string> Keys();
 
     // A stored value as it is, whatever its type: the bytes of text and binary data, ints and
     // real numbers in decimal. For keeping a value the game cannot read before replacing it.
