@@ -5,6 +5,7 @@
 #include "app/AppConstant.h"
 #include "app/AppPlayerMan.h"
 #include "app/HttpManager.h"
+#include "app/LogicMan.h"
 #include "app/ServerCfg.h"
 #include "economy/StoreMan.h"
 #include "engine/core/Engine.h"
@@ -113,11 +114,18 @@ void AppsMan::OnServerCfgResponse(bool ok, const std::string& s) {
     if (cfg->shortInterval > 0) AppConstant::DefaultAdsInterval = cfg->shortInterval;
     if (cfg->union3) {
         AppConstant::IsUnion = true;
-        engine::Engine::Get().prefs().SetInt("is_union", 1);
+        unionToStore_ = true;
+        if (LogicMan::Instance()->tablesKnownGood()) ReleaseWrites();
     }
     AppConstant::NoUnion = cfg->noUnion3;
     // The ads manager hears of the new interval at the next SelectApp.
     UpdateAdsInterval();
+}
+
+void AppsMan::ReleaseWrites() {
+    if (!unionToStore_) return;
+    unionToStore_ = false;
+    engine::Engine::Get().prefs().SetInt("is_union", 1);
 }
 
 void AppsMan::OnAppExited(AppName appName) {

@@ -39,8 +39,11 @@ public:
     int GetAdsDefaultInterval() const;
 
     void RequestServerCfg();
-    // What RequestServerCfg does with the answer.
+    // What RequestServerCfg does with the answer. The server's flags are stored only once the
+    // tables are known good (the answer often comes first); until then they wait in memory.
     void OnServerCfgResponse(bool ok, const std::string& s);
+    // Stores what waited for the tables (called once they have loaded).
+    void ReleaseWrites();
 
     static std::string GetAppPrefix(AppName appName);
     std::string GetCurrentAppPrefix() const;
@@ -72,6 +75,7 @@ private:
     // Seeded from the run's seed in Init (a fixed seed outside a running engine), so a replay picks
     // the same titles.
     std::mt19937 rng_{1u};
+    bool unionToStore_ = false;
 };
 
 }  // namespace scrivel

@@ -290,7 +290,7 @@ int GameApp::Main(int argc, char** argv) {
 
 bool GameApp::Boot(engine::Engine& eng, const engine::WindowConfig& window) {
     RegisterAllComponents(eng.registry());
-    eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings()));
+    eng.AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(eng.settings(), eng.options().seed));
     eng.AddSystem<engine::PhysicsSystem>();
     eng.AddSystem<engine::AudioSystem>();
     engine::RenderSystem::Install(eng, window);

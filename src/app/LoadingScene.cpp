@@ -43,6 +43,7 @@ void LoadingScene::OnEnterGameScene() {
     // Never start on half the data: without the tables the binary stops instead.
     if (!LogicMan::Instance()->tablesReady()) return;
     AppPlayerMan::Instance()->ReleaseWrites();
+    AppsMan::Instance()->ReleaseWrites();
     StoreMan::Instance()->Init();
     DebugDialogs::StartIfAsked();
     engine::Engine::Get().scenes().LoadScene("Scrivel_GameScene");

@@ -12,6 +12,8 @@ public:
     void OnGameEnter();
     // False when the tables could not be loaded (the binary then stops).
     bool tablesReady() const { return tablesReady_; }
+    // True once the tables have loaded and are sound; nothing is stored before.
+    bool tablesKnownGood() const { return started && tablesReady_; }
 
 private:
     bool tablesReady_ = true;

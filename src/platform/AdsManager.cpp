@@ -4,7 +4,10 @@
 #include <limits>
 
 #include "app/AppConstant.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "platform/AnalyseManager.h"
 #include "platform/AndroidUtils.h"
 #include "platform/AudioPlayer.h"
@@ -101,6 +104,8 @@ bool AdsManager::ShowInterstitial(AdsPlace place, std::function<void()> endCallb
     TrackBoth("WatchISSourceStart", true);
     interstitialFinishAction = std::move(endCallback);
     enabledInterstitialAd = false;
+    interstitialAskedAt_ = engine::Time::unscaledTime();
+    interstitialTimedOut_ = false;
     AndroidUtils::Instance()->CallStatic("showInterstitalAd", {std::string("default")});
     return true;
 }
@@ -128,6 +133,8 @@ bool AdsManager::IsRewardVideoReady() {
 bool AdsManager::ShowRewardVideoAd(const std::string& placement) {
     if (!IsRewardVideoReady()) return false;
     enabledInterstitialAd = false;
+    videoAskedAt_ = engine::Time::unscaledTime();
+    videoTimedOut_ = false;
     AndroidUtils::Instance()->CallStatic("showRewardVideoAd", {placement});
     return true;
 }
@@ -175,9 +182,19 @@ void AdsManager::OnAdStart() {
 }
 
 void AdsManager::OnAdFinished(const std::string& str) {
+    if (!awaitingInterstitial() && interstitialTimedOut_) {
+        interstitialTimedOut_ = false;
+        engine::Log::Warning("AdsManager: an interstitial given up on finished after all; ignored");
+        return;
+    }
     const InterstitialReturnInfo info = NativeCallBack::ParseInterstitial(str);
     engine::Log::Info("channel :" + info.channelName + " show interstitial ads finished");
     if (adListener) adListener->OnInterstitialAdEnd(info.channelName);
+    EndInterstitial();
+}
+
+void AdsManager::EndInterstitial() {
+    interstitialAskedAt_ = -1.0f;
     if (interstitialFinishAction) {
         auto action = std::move(interstitialFinishAction);
         interstitialFinishAction = nullptr;
@@ -190,6 +207,10 @@ void AdsManager::OnAdFinished(const std::string& str) {
 }
 
 void AdsManager::OnVideoAdFinished(const std::string& str) {
+    if (!awaitingVideo() && videoTimedOut_) {
+        engine::Log::Warning("AdsManager: a video given up on finished after all; its reward is not given");
+        return;
+    }
     const VideoReturnInfo info = NativeCallBack::ParseVideo(str);
     if (adListener) adListener->OnRewardedVideoFinished(info.earned());
 }
@@ -204,12 +225,53 @@ void AdsManager::OnShowVideoAdBegin() {
 }
 
 void AdsManager::OnShowVideoAdEnd() {
+    if (!awaitingVideo() && videoTimedOut_) {
+        videoTimedOut_ = false;
+        engine::Log::Warning("AdsManager: a video given up on ended after all; ignored");
+        return;
+    }
     engine::Log::Info("AdsManager OnShowVideoAdEnd");
+    EndVideo();
+}
+
+void AdsManager::EndVideo() {
+    videoAskedAt_ = -1.0f;
     if (adListener) adListener->OnShowVideoAdEnd();
     enabledInterstitialAd = true;
     DisableInterstitialWithTime(10);
     lastRewardedTime = Now();
     ResumeAudio();
+}
+
+float AdsManager::AnswerTimeout() {
+    if (answerTimeout_ < 0.0f) {
+        const double s = engine::Engine::Exists()
+                             ? engine::Engine::Get().settings().GetDouble("ads.answerTimeoutSeconds", 90.0)
+                             : 90.0;
+        answerTimeout_ = static_cast<float>(std::clamp(s >= 1.0 ? s : 90.0, 1.0, 3600.0));
+    }
+    return answerTimeout_;
+}
+
+void AdsManager::Update() {
+    if (!awaitingInterstitial() && !awaitingVideo()) return;
+    const float now = engine::Time::unscaledTime();
+    const float limit = AnswerTimeout();
+    const std::string after = std::to_string(static_cast<int>(limit)) + " s";
+    if (awaitingInterstitial() && now - interstitialAskedAt_ > limit) {
+        engine::Log::Warning("AdsManager: the interstitial gave no answer in " + after +
+                             "; the game goes on without it");
+        interstitialTimedOut_ = true;
+        if (adListener) adListener->OnInterstitialAdEnd("none");
+        EndInterstitial();
+    }
+    if (awaitingVideo() && now - videoAskedAt_ > limit) {
+        engine::Log::Warning("AdsManager: the video gave no answer in " + after +
+                             "; it counts as not watched");
+        videoTimedOut_ = true;
+        if (adListener) adListener->OnRewardedVideoFinished(false);
+        EndVideo();
+    }
 }
 
 }  // namespace scrivel

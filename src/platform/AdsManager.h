@@ -16,6 +16,11 @@ struct AdPlaceInfo {
 
 // Every advertisement goes through here: the interstitial frequency policy, the SDK's ad messages
 // turned into listener calls, and the game's audio paused while an ad covers the screen.
+//
+// An ad the SDK never answers for does not hold the game for ever: when an interstitial or a video
+// asked for has not ended after "ads.answerTimeoutSeconds" of the game's clock, it is taken as
+// ended (a video as not earned), and the late messages of that ad, should they still come, are
+// dropped.
 class AdsManager : public SceneSingleton<AdsManager> {
 public:
     std::map<AdsPlace, AdPlaceInfo> adPlaceMap;
@@ -58,8 +63,24 @@ public:
     void OnShowVideoAdBegin();
     void OnShowVideoAdEnd();
 
+    void Update() override;
+    // Whether an ad asked for is still to end (the time-out runs for it).
+    bool awaitingInterstitial() const { return interstitialAskedAt_ >= 0.0f; }
+    bool awaitingVideo() const { return videoAskedAt_ >= 0.0f; }
+
 private:
     void TrackBoth(const std::string& event, bool withGame);
+    void EndInterstitial();
+    void EndVideo();
+    float AnswerTimeout();
+
+    // The game's unscaled clock when the ad was asked for; negative when none is awaited.
+    float interstitialAskedAt_ = -1.0f;
+    float videoAskedAt_ = -1.0f;
+    // The ad was given up on; its messages, if they still come, are not its game's any more.
+    bool interstitialTimedOut_ = false;
+    bool videoTimedOut_ = false;
+    float answerTimeout_ = -1.0f;
 };
 
 }  // namespace scrivel

@@ -1,6 +1,8 @@
 #include "platform/DesktopSdk.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -19,6 +21,11 @@ nlohmann::json ArgsJson(const SdkArgs& args) {
     return a;
 }
 
+std::mt19937 OutcomeRandom(unsigned seed) {
+    std::seed_seq seq{seed, 0xad5u};
+    return std::mt19937(seq);
+}
+
 long long NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -26,13 +33,18 @@ long long NowMs() {
 
 }  // namespace
 
-DesktopSdk::DesktopSdk(const engine::Settings& s) {
+// The ad outcomes draw from a generator of their own, so drawing them leaves the game's own
+// random draws as they would be without ads.
+DesktopSdk::DesktopSdk(const engine::Settings& s, unsigned seed) : random_(OutcomeRandom(seed)) {
     interstitialReady_ = s.GetBool("sdk.interstitialReady", true);
     videoReady_ = s.GetBool("sdk.videoReady", true);
-    videoPolicy_ = s.GetString("sdk.videoPolicy", "watch");
+    SetPolicy(video_, s.GetString("sdk.videoPolicy", "watch"), "sdk.videoPolicy");
+    SetPolicy(interstitial_, s.GetString("sdk.interstitialPolicy", "watch"), "sdk.interstitialPolicy");
     interstitialSeconds_ = static_cast<float>(s.GetDouble("sdk.interstitialSeconds", 3.0));
     videoSeconds_ = static_cast<float>(s.GetDouble("sdk.videoSeconds", 5.0));
     skipAfterSeconds_ = static_cast<float>(s.GetDouble("sdk.skipAfterSeconds", 1.0));
+    closeAfterSeconds_ = static_cast<float>(s.GetDouble("sdk.closeAfterSeconds", 2.0));
+    noFillSeconds_ = static_cast<float>(s.GetDouble("sdk.noFillSeconds", 10.0));
     remoteDelay_ = static_cast<float>(s.GetDouble("sdk.remoteConfigDelay", 1.0));
     pad_ = s.GetBool("device.isPad", false);
     notch_ = s.GetBool("device.isNotch", false);
@@ -52,8 +64,84 @@ DesktopSdk::DesktopSdk(const engine::Settings& s) {
     }
 }
 
-DesktopSdk::~DesktopSdk() = default;
+DesktopSdk::~DesktopSdk() {
+    for (const AdPlan* plan : {&video_, &interstitial_}) {
+        if (plan->policy != "random") continue;
+        std::string line = std::string("sdk: ") + plan->name + " outcomes drawn:";
+        for (int o = 0; o < kOutcomes; ++o)
+            if (o != static_cast<int>(Outcome::Manual))
+                line += std::string(" ") + OutcomeName(static_cast<Outcome>(o)) + " " +
+                        std::to_string(plan->drawn[o]);
+        engine::Log::Info(line);
+    }
+}
 
+const char* DesktopSdk::OutcomeName(Outcome o) {
+    switch (o) {
+        case Outcome::Watch:
+            return "watch";
+        case Outcome::Skip:
+            return "skip";
+        case Outcome::Close:
+            return "close";
+        case Outcome::Manual:
+            return "manual";
+        case Outcome::NoFill:
+            return "nofill";
+        case Outcome::Silent:
+            return "silent";
+    }
+    return "?";
+}
+
+std::optional<DesktopSdk::Outcome> DesktopSdk::ParseOutcome(const std::string& name) {
+    for (int o = 0; o < kOutcomes; ++o)
+        if (name == OutcomeName(static_cast<Outcome>(o))) return static_cast<Outcome>(o);
+    return std::nullopt;
+}
+
+void DesktopSdk::SetPolicy(AdPlan& plan, const std::string& policy, const char* key) {
+    if (policy != "random" && !ParseOutcome(policy)) {
+        engine::Log::Warning(std::string("settings: ") + key + " \"" + policy.substr(0, 64) +
+                             "\" is not watch, skip, close, manual, nofill, silent or random; using watch");
+        plan.policy = "watch";
+    } else {
+        plan.policy = policy;
+    }
+    plan.next.reset();
+}
+
+void DesktopSdk::SetVideoPolicy(const std::string& policy) {
+    SetPolicy(video_, policy, "sdk.videoPolicy");
+}
+
+void DesktopSdk::SetInterstitialPolicy(const std::string& policy) {
+    SetPolicy(interstitial_, policy, "sdk.interstitialPolicy");
+}
+
+int DesktopSdk::Drawn(OverlayKind kind, Outcome o) const {
+    const AdPlan& plan = kind == OverlayKind::Video ? video_ : interstitial_;
+    return plan.drawn[static_cast<int>(o)];
+}
+
+DesktopSdk::Outcome DesktopSdk::NextOutcome(AdPlan& plan) {
+    if (plan.policy != "random") return *ParseOutcome(plan.policy);
+    // A spell without fill passes; the next ask draws again.
+    if (plan.next == Outcome::NoFill && clock_ >= plan.noFillUntil) plan.next.reset();
+    if (!plan.next) {
+        // Every outcome a player can meet, equally often; "manual" is the close button's, which
+        // "watch" and "silent" already lead to.
+        static constexpr Outcome kDrawn[] = {Outcome::Watch, Outcome::Skip, Outcome::Close, Outcome::NoFill,
+                                             Outcome::Silent};
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kDrawn)) - 1);
+        plan.next = kDrawn[pick(random_)];
+        ++plan.drawn[static_cast<int>(*plan.next)];
+        if (plan.next == Outcome::NoFill) plan.noFillUntil = clock_ + noFillSeconds_;
+        engine::Log::Info(std::string("sdk: next ") + plan.name + " ad: " + OutcomeName(*plan.next));
+        WriteLog({{"type", "outcome"}, {"ad", plan.name}, {"outcome", OutcomeName(*plan.next)}});
+    }
+    return *plan.next;
+}
 std::string DesktopSdk::ArgString(const SdkArgs& args, std::size_t i) {
     if (i >= args.size()) return "";
     if (const auto* s = std::get_if<std::string>(&args[i])) return *s;
@@ -92,14 +180,18 @@ void DesktopSdk::CallStatic(const std::string& method, const SdkArgs& args) {
         banners_.insert(ArgString(args, 0));
     } else if (method == "removeBannerAd") {
         banners_.erase(ArgString(args, 0));
-    } else if (method == "showInterstitalAd") {
-        if (overlay_.kind != OverlayKind::None) return;  // one full-screen ad at a time
-        overlay_ = Overlay{OverlayKind::Interstitial, interstitialSeconds_, 0.0f, true};
-        Send("onShowInterstitialAdStart", "");
-    } else if (method == "showRewardVideoAd") {
-        if (overlay_.kind != OverlayKind::None || !videoReady_ || videoPolicy_ == "nofill") return;
-        overlay_ = Overlay{OverlayKind::Video, videoSeconds_, 0.0f, false};
-        Send("onShowVideoAdBegin", "");
+    } else if (method == "showInterstitalAd" || method == "showRewardVideoAd") {
+        // One full-screen ad at a time; without fill nothing shows and nothing is said.
+        if (overlay_.kind != OverlayKind::None) return;
+        const bool video = method == "showRewardVideoAd";
+        if (video && !videoReady_) return;
+        const OverlayKind kind = video ? OverlayKind::Video : OverlayKind::Interstitial;
+        AdPlan& plan = Plan(kind);
+        const Outcome outcome = NextOutcome(plan);
+        if (outcome == Outcome::NoFill) return;
+        plan.next.reset();
+        overlay_ = Overlay{kind, video ? videoSeconds_ : interstitialSeconds_, 0.0f, !video, outcome};
+        Send(video ? "onShowVideoAdBegin" : "onShowInterstitialAdStart", "");
     } else if (method.rfind("vibrate", 0) == 0) {
         engine::Log::Info("sdk: " + method + (args.empty() ? "" : " " + ArgString(args, 0)));
     }
@@ -110,9 +202,13 @@ int DesktopSdk::CallStaticReturnInt(const std::string& method, const SdkArgs& ar
     if (method == "isShowBannerAd")
         r = banners_.count(ArgString(args, 0)) ? 1 : 0;
     else if (method == "isInterstitialAdReady")
-        r = interstitialReady_ && overlay_.kind == OverlayKind::None ? 1 : 0;
+        r = interstitialReady_ && overlay_.kind == OverlayKind::None &&
+                    NextOutcome(interstitial_) != Outcome::NoFill
+                ? 1
+                : 0;
     else if (method == "isRewardVideoReady")
-        r = videoReady_ && videoPolicy_ != "nofill" && overlay_.kind == OverlayKind::None ? 1 : 0;
+        r = videoReady_ && overlay_.kind == OverlayKind::None && NextOutcome(video_) != Outcome::NoFill ? 1
+                                                                                                        : 0;
     else if (method == "isRemoteConfigReady")
         r = remoteReady_ ? 1 : 0;
     else if (method == "isPad")
@@ -165,28 +261,54 @@ void DesktopSdk::Update(float dt) {
     if (overlay_.kind == OverlayKind::None) return;
     overlay_.elapsed += dt;
     overlay_.remaining = std::max(0.0f, overlay_.remaining - dt);
+    if (overlay_.remaining <= 0.0f) overlay_.closeEnabled = true;
+    const Outcome o = overlay_.outcome;
+    const bool ended = overlay_.remaining <= 0.0f;
     if (overlay_.kind == OverlayKind::Interstitial) {
-        if (overlay_.remaining <= 0.0f) FinishInterstitial();
+        // An interstitial says only that it finished, however it went.
+        if ((o == Outcome::Watch && ended) || (o == Outcome::Skip && overlay_.elapsed >= skipAfterSeconds_) ||
+            (o == Outcome::Close && overlay_.elapsed >= closeAfterSeconds_))
+            FinishInterstitial();
         return;
     }
-    if (overlay_.remaining <= 0.0f) overlay_.closeEnabled = true;
-    if (videoPolicy_ == "skip" && overlay_.elapsed >= skipAfterSeconds_) {
-        FinishVideo(true);
-    } else if (videoPolicy_ == "watch" && overlay_.remaining <= 0.0f) {
+    if (o == Outcome::Watch && ended)
         FinishVideo(false);
-    }
+    else if (o == Outcome::Skip && overlay_.elapsed >= skipAfterSeconds_)
+        FinishVideo(true);
+    else if (o == Outcome::Close && overlay_.elapsed >= closeAfterSeconds_ && !ended)
+        CloseVideoEarly();
 }
 
 void DesktopSdk::PressSkip() {
-    if (overlay_.kind == OverlayKind::Video) FinishVideo(true);
+    if (overlay_.kind != OverlayKind::Video) return;
+    if (overlay_.outcome == Outcome::Silent)
+        CloseUnanswered();
+    else
+        FinishVideo(true);
 }
 
 void DesktopSdk::PressClose() {
-    if (overlay_.kind == OverlayKind::Interstitial) {
+    if (overlay_.kind == OverlayKind::None || !overlay_.closeEnabled) return;
+    if (overlay_.outcome == Outcome::Silent)
+        CloseUnanswered();
+    else if (overlay_.kind == OverlayKind::Interstitial)
         FinishInterstitial();
-    } else if (overlay_.kind == OverlayKind::Video && overlay_.closeEnabled) {
+    else
         FinishVideo(false);
-    }
+}
+
+// Closed before its end: the video ends without a word about a reward.
+void DesktopSdk::CloseVideoEarly() {
+    overlay_ = Overlay{};
+    Send("onShowVideoAdEnd", "");
+}
+
+// The ad goes from the screen and the SDK never says so.
+void DesktopSdk::CloseUnanswered() {
+    WriteLog({{"type", "closed"},
+              {"ad", overlay_.kind == OverlayKind::Video ? "video" : "interstitial"},
+              {"answered", false}});
+    overlay_ = Overlay{};
 }
 
 void DesktopSdk::FinishInterstitial() {

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,21 +22,30 @@ namespace scrivel {
 // can: banners by placement, interstitials and rewarded videos as timed full-screen overlays with
 // skip and close buttons, remote config and device answers from the settings, and every other call
 // recorded. Its behaviour comes from the settings under "sdk." (see README).
+//
+// How each full-screen ad ends is its outcome: watched to the end, skipped, closed early, no fill
+// (the SDK has no ad for a while), left for the close button, or never answered (the ad shows and
+// then the SDK says nothing at all, even when it is closed). Each kind of ad follows its policy
+// (sdk.videoPolicy, sdk.interstitialPolicy); the policy "random" draws the outcome of every ad from
+// a generator seeded from the run's seed, so a run can be repeated.
 class DesktopSdk : public NativeSdk {
 public:
     enum class OverlayKind { None, Interstitial, Video };
+    enum class Outcome { Watch, Skip, Close, Manual, NoFill, Silent };
+    static constexpr int kOutcomes = 6;
     struct Overlay {
         OverlayKind kind = OverlayKind::None;
         float remaining = 0.0f;  // seconds left on the countdown
         float elapsed = 0.0f;
         bool closeEnabled = false;  // the video's close button works once the countdown ran out
+        Outcome outcome = Outcome::Watch;
     };
     struct Call {
         std::string method;
         SdkArgs args;
     };
 
-    explicit DesktopSdk(const engine::Settings& settings);
+    explicit DesktopSdk(const engine::Settings& settings, unsigned seed = 1);
     ~DesktopSdk() override;
 
     void CallStatic(const std::string& method, const SdkArgs& args) override;
@@ -55,23 +66,47 @@ public:
     // Changes what the simulator answers (tests).
     void SetInterstitialReady(bool ready) { interstitialReady_ = ready; }
     void SetVideoReady(bool ready) { videoReady_ = ready; }
-    void SetVideoPolicy(const std::string& policy) { videoPolicy_ = policy; }
+    void SetVideoPolicy(const std::string& policy);
+    void SetInterstitialPolicy(const std::string& policy);
+
+    // The policy names (watch, skip, close, manual, nofill, silent) and "random".
+    static const char* OutcomeName(Outcome o);
+    static std::optional<Outcome> ParseOutcome(const std::string& name);
+    // How many ads of a kind were given each outcome (a no-fill spell counts once).
+    int Drawn(OverlayKind kind, Outcome o) const;
 
 private:
     void Record(const std::string& method, const SdkArgs& args, const nlohmann::json& result);
     void Send(const std::string& method, const std::string& arg);
     void FinishInterstitial();
     void FinishVideo(bool skipped);
+    void CloseVideoEarly();
+    void CloseUnanswered();
+    // Per kind of ad: its policy, and the outcome the next ad will have (drawn when first needed).
+    struct AdPlan {
+        const char* name = "";
+        std::string policy;
+        std::optional<Outcome> next;
+        float noFillUntil = 0.0f;
+        int drawn[kOutcomes] = {};
+    };
+    AdPlan& Plan(OverlayKind kind) { return kind == OverlayKind::Video ? video_ : interstitial_; }
+    void SetPolicy(AdPlan& plan, const std::string& policy, const char* key);
+    Outcome NextOutcome(AdPlan& plan);
     void WriteLog(nlohmann::json line);
     static std::string ArgString(const SdkArgs& args, std::size_t i);
 
     std::set<std::string> banners_;
     bool interstitialReady_ = true;
     bool videoReady_ = true;
-    std::string videoPolicy_ = "watch";  // watch | skip | manual | nofill
+    AdPlan video_{"video"};
+    AdPlan interstitial_{"interstitial"};
+    std::mt19937 random_;
     float interstitialSeconds_ = 3.0f;
     float videoSeconds_ = 5.0f;
     float skipAfterSeconds_ = 1.0f;
+    float closeAfterSeconds_ = 2.0f;
+    float noFillSeconds_ = 10.0f;
     bool pad_ = false;
     bool notch_ = false;
     std::string version_;

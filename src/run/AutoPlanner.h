@@ -119,7 +119,6 @@ private:
     std::vector<char> dirty_;  // per ring row: to be laid again
     bool anyDirty_ = false;
     int planFrom_ = 0;  // rows of the plan at or below this slice are out of date
-    bool planStale_ = true;
     std::vector<double> key_, fromLeft_;
     std::vector<int> queue_;
     std::int64_t slicesLaid_ = 0, slicesPlanned_ = 0;

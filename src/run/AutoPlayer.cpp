@@ -19,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/AdsManager.h"
+#include "platform/SdkOverlayView.h"
 #include "player/PlayerMan.h"
 #include "run/EconomyBot.h"
 #include "run/PencilMoveLeftRight.h"
@@ -135,10 +136,12 @@ void AutoPlayer::Update() {
     }
     ScrivelGameView* view = ScrivelGameView::instance;
     if (pendingQuit_) {
-        // The level's dialogs may lead nowhere (a view the bot does not know): stop all the same.
+        // The level's dialogs may lead nowhere (a view the bot does not know): stop all the same,
+        // though not before an ad that never answers has been given up on (90 s).
         sinceFinish_ += dt;
-        if (sinceFinish_ > 60.0f && quitIn_ < 0.0f) quitIn_ = 0.2f;
+        if (sinceFinish_ > 150.0f && quitIn_ < 0.0f) quitIn_ = 0.2f;
     }
+    if (HandleAd(engine::Time::unscaledDeltaTime())) return;
     if (HandleDialogs(view, dt)) return;
     if (!view) return;
     if (view_.get() != view) BeginLevel(*view);
@@ -422,6 +425,35 @@ void AutoPlayer::Press(const std::string& path, const std::string& what) {
 
 void AutoPlayer::OnDiamonds(const TTEvent& e) {
     if (const auto* u = dynamic_cast<const DiamondsUpdate*>(e.data); u && inRoom_) roomDiamonds_ += u->delta;
+}
+
+bool AutoPlayer::HandleAd(float dt) {
+    // Longer than any ad the simulator plays; a player's patience.
+    constexpr float kPatience = 8.0f;
+    constexpr float kPressEvery = 2.0f;
+    engine::World& world = engine::Engine::Get().world();
+    if (!adView_ && (adLookIn_ -= dt) <= 0.0f) {
+        adLookIn_ = 1.0f;  // the desktop's overlay is made at boot; other SDKs have none
+        if (engine::GameObject* go = world.Find(SdkOverlayView::kObjectName))
+            adView_ = go->GetComponent<SdkOverlayView>();
+    }
+    const SdkOverlayView* overlay = adView_.get();
+    if (!overlay || !overlay->showing()) {
+        adFor_ = 0.0f;
+        return false;
+    }
+    if (fingerDown_) Touch(engine::TouchPhase::Ended, fingerX_);
+    adFor_ += dt;
+    sinceAdPress_ += dt;
+    if (adFor_ < kPatience || sinceAdPress_ < kPressEvery) return true;
+    sinceAdPress_ = 0.0f;
+    const std::string at = std::string(SdkOverlayView::kObjectName) + "/";
+    engine::GameObject* card = world.Find(at + "Interstitial/Card/Close");
+    const bool interstitial = card && card->activeInHierarchy();
+    Say("closes an ad still up after " + std::to_string(static_cast<int>(adFor_)) + " s");
+    if (engine::Input* in = engine::Input::Current())
+        in->PressButton(interstitial ? at + "Interstitial/Card/Close" : at + "Video/Close");
+    return true;
 }
 
 bool AutoPlayer::HandleDialogs(ScrivelGameView* view, float dt) {

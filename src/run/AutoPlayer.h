@@ -14,6 +14,7 @@
 namespace scrivel {
 
 class ScrivelGameView;
+class SdkOverlayView;
 
 // The bot behind --autoplay: it plays through touches handed to the input, as a finger would,
 // looking only at the pieces ahead (their places and tags). It prints one line per level and
@@ -52,6 +53,9 @@ private:
     // Presses what a player would in the topmost dialog, through the input. True while a dialog
     // is open (the run waits under it).
     bool HandleDialogs(ScrivelGameView* view, float dt);
+    // Closes a full-screen ad still up long after any ad would have ended (one waiting for its
+    // close button, or one its SDK forgot), as a player would. True while an ad covers the screen.
+    bool HandleAd(float dt);
     void Press(const std::string& path, const std::string& what);
     // Taps the middle of a UI object, as a finger would.
     void OnDiamonds(const TTEvent& e);
@@ -60,6 +64,10 @@ private:
     engine::Ref<engine::GameObject> dialog_;
     float dialogFor_ = 0.0f;
     float sincePress_ = 10.0f;
+    float adFor_ = 0.0f;
+    float sinceAdPress_ = 0.0f;
+    engine::Ref<SdkOverlayView> adView_;
+    float adLookIn_ = 0.0f;
     int dialogStage_ = 0;
     bool lostOnPurpose_ = false;
     bool listening_ = false;

@@ -4,6 +4,7 @@
 
 #include "../http/TestHttpServer.h"
 #include "AppTitlesFixture.h"
+#include "app/LogicMan.h"
 #include "app/ServerCfg.h"
 #include "engine/core/Log.h"
 
@@ -121,9 +122,22 @@ TEST_F(ServerCfgFlow, UnionFlagsAreStored) {
     ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
     EXPECT_TRUE(AppConstant::IsUnion);
     EXPECT_TRUE(AppConstant::NoUnion);
+    EXPECT_FALSE(Prefs().HasKey("is_union")) << "nothing is stored before the tables are known good";
+    AppsMan::Instance()->ReleaseWrites();
     EXPECT_EQ(Prefs().GetInt("is_union", 0), 1);
     // The run screen's choice does not follow the server.
     EXPECT_FALSE(AppsMan::Instance()->IsUnion());
+}
+
+TEST_F(ServerCfgFlow, AnAnswerAfterTheTablesLoadedIsStoredAtOnce) {
+    server.Script("/cfg", {.body = R"({"union3":true})"});
+    AppConstant::GamePrefix = "Scrivel/";  // the shipped tables
+    scrivel::LogicMan::Instance()->StartGame();
+    ASSERT_TRUE(scrivel::LogicMan::Instance()->tablesKnownGood());
+    engine::LogCapture log;
+    Boot("/cfg");
+    ASSERT_TRUE(FramesUntil([&] { return log.Count("Server Response:") > 0; }));
+    EXPECT_EQ(Prefs().GetInt("is_union", 0), 1);
 }
 
 TEST_F(ServerCfgFlow, RequestsInFlightEachCompleteToTheirOwnCallback) {

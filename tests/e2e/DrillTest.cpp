@@ -28,4 +28,17 @@ TEST(Drills, ADamagedStoreNeverStopsTheGame) {
     EXPECT_EQ(RunDrill("corrupt_drill.py", "--rounds 40 --seed 7"), 0);
 }
 
+// Twenty levels where every ad ends its own way (watched, skipped, closed early, no fill, never
+// answered): the run plays them all, with no hang, no sanitizer report and no runaway memory. The
+// sanitizers hold freed memory back on purpose, so their build is not held to a memory figure.
+TEST(Drills, RandomAdOutcomesNeitherStallNorGrowTheGame) {
+    if (testing_support::GameBinary().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string growth = "--max-growth 1000";
+#else
+    const std::string growth = "--max-growth 0.25";
+#endif
+    EXPECT_EQ(RunDrill("soak.py", "--levels 20 --first 5 --policy random --seed 3 --stall 120 " + growth), 0);
+}
+
 }  // namespace

@@ -112,7 +112,9 @@ TEST(PlayLoop, TenLevelsGoThroughTheResultDialog) {
 
 TEST(PlayLoop, AVideoClaimWithoutAVideoGrantsNothingExtraAndThePlainClaimStillWorks) {
     if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
-    for (const char* policy : {"skip", "nofill"}) {
+    // Skipped, closed early, no fill, or never answered (the bot closes that ad; the game gives up
+    // on its answer after its time-out).
+    for (const char* policy : {"skip", "close", "nofill", "silent"}) {
         const Played p =
             Play(std::string("--levels 2 --set autoplay.economy=false --set sdk.videoPolicy=") + policy);
         ASSERT_EQ(p.rc, 0) << policy << p.out;
@@ -129,7 +131,7 @@ TEST(PlayLoop, WithVideosThatNeverPayTheEconomyBotLeavesTheChestRoomAndPlaysOn) 
     if (Bin().empty()) GTEST_SKIP() << "SCRIVEL_BIN not set";
     // The free key box after level 5 asks for three more keys; a video that pays nothing must not
     // keep the bot asking for ever.
-    for (const char* policy : {"skip", "nofill"}) {
+    for (const char* policy : {"skip", "close", "nofill", "silent"}) {
         const Played p = Play(std::string("--levels 6 --set sdk.videoPolicy=") + policy);
         ASSERT_EQ(p.rc, 0) << policy << p.out;
         EXPECT_EQ(p.Lines("autoplay economy: watches a video for three more keys"), 1) << policy << p.out;

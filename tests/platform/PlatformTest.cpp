@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <ostream>
@@ -37,7 +38,9 @@ engine::Settings SdkSettings(const std::string& policy, const std::string& logFi
     s.Set("sdk.videoSeconds", 0.5);
     s.Set("sdk.interstitialSeconds", 0.3);
     s.Set("sdk.skipAfterSeconds", 0.2);
+    s.Set("sdk.closeAfterSeconds", 0.3);
     s.Set("sdk.remoteConfigDelay", 0.1);
+    s.Set("ads.answerTimeoutSeconds", 5.0);
     s.Set("sdk.remoteConfig", {{"upgrade_data", "b"}});
     if (!logFile.empty()) s.Set("sdk.log", logFile);
     return s;
@@ -161,8 +164,99 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, VideoPolicy,
     ::testing::Values(VideoCase{"watch", true, {"video-begin", "rewarded", "video-end"}, true},
                       VideoCase{"skip", true, {"video-begin", "not-rewarded", "video-end"}, true},
-                      VideoCase{"nofill", false, {}, false}),
+                      // Closed early: the SDK says the video ended and nothing about a reward.
+                      VideoCase{"close", true, {"video-begin", "video-end"}, true},
+                      VideoCase{"nofill", false, {}, false},
+                      // Never answered: only its start is heard (the time-out is tested below).
+                      VideoCase{"silent", true, {"video-begin"}, false}),
     [](const ::testing::TestParamInfo<VideoCase>& i) { return std::string(i.param.policy); });
+
+// An ad the SDK never answers for: the game waits out its time-out (5 s here), then goes on as if
+// it had ended unwatched, and what the SDK says about it after that changes nothing.
+TEST_F(Platform, AnAdThatNeverAnswersIsGivenUpOnAtItsTimeOut) {
+    AdsManager& ads = *AdsManager::Instance();
+    sdk->SetVideoPolicy("silent");
+    sdk->SetInterstitialPolicy("silent");
+    engine::LogCapture log;
+
+    ASSERT_TRUE(ads.ShowRewardVideoAd("double"));
+    Seconds(4.5f);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"video-begin"}));
+    EXPECT_FALSE(ads.enabledInterstitialAd) << "the ad still counts as showing";
+    Seconds(1.0f);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"video-begin", "not-rewarded", "video-end"}));
+    EXPECT_TRUE(ads.enabledInterstitialAd);
+    EXPECT_FALSE(ads.awaitingVideo());
+    EXPECT_EQ(log.Count("the video gave no answer in 5 s"), 1);
+    // The answer comes after all: it is not the game's any more.
+    ads.OnVideoAdFinished(R"({"isSkipped":false})");
+    ads.OnShowVideoAdEnd();
+    EXPECT_EQ(listener.calls.size(), 3u);
+    // The player closes the stuck ad; the next video is the SDK's usual one and pays.
+    sdk->PressClose();
+    ASSERT_EQ(sdk->overlay().kind, DesktopSdk::OverlayKind::None);
+    sdk->SetVideoPolicy("watch");
+    listener.calls.clear();
+    ASSERT_TRUE(ads.ShowRewardVideoAd("double"));
+    Seconds(1.0f);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"video-begin", "rewarded", "video-end"}));
+
+    GameClock::Advance(std::chrono::seconds(31));  // past the placement's timer
+    ads.DisableInterstitialWithTime(0);
+    ads.lastRewardedTime = 0;
+    listener.calls.clear();
+    bool ended = false;
+    ASSERT_TRUE(ads.ShowInterstitial(AdsPlace::Pass, [&] { ended = true; }));
+    Seconds(4.5f);
+    EXPECT_FALSE(ended);
+    Seconds(1.0f);
+    EXPECT_TRUE(ended) << "what waited for the ad goes on";
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"interstitial-end:none"}));
+    EXPECT_TRUE(ads.enabledInterstitialAd);
+    EXPECT_EQ(log.Count("the interstitial gave no answer in 5 s"), 1);
+    ads.OnAdFinished(R"({"channelName":"desktop"})");
+    EXPECT_EQ(listener.calls.size(), 1u) << "a late finish is dropped";
+}
+
+// The random policy: each ad draws its outcome from the run's seed, so the same seed gives the
+// same ads, and every outcome a player can meet comes up, for both kinds of ad.
+TEST(DesktopSdkOutcomes, RandomOutcomesRepeatFromTheSeed) {
+    using Kind = DesktopSdk::OverlayKind;
+    const auto Draws = [](unsigned seed) {
+        engine::Settings s = SdkSettings("random");
+        s.Set("sdk.interstitialPolicy", "random");
+        s.Set("sdk.noFillSeconds", 0.5);
+        DesktopSdk sdk(s, seed);
+        std::vector<std::string> seen;
+        for (int ad = 0; ad < 80; ++ad) {
+            const bool video = ad % 2 == 0;
+            const std::string kind = video ? "video " : "interstitial ";
+            if (!sdk.CallStaticReturnInt(video ? "isRewardVideoReady" : "isInterstitialAdReady", {})) {
+                seen.push_back(kind + "nofill");
+                sdk.Update(0.6f);  // the spell without fill passes
+                continue;
+            }
+            sdk.CallStatic(video ? "showRewardVideoAd" : "showInterstitalAd", {std::string("p")});
+            seen.push_back(kind + DesktopSdk::OutcomeName(sdk.overlay().outcome));
+            for (int f = 0; f < 60 && sdk.overlay().kind != Kind::None; ++f) sdk.Update(0.05f);
+            sdk.PressClose();  // the one that never answers waits for a finger
+            EXPECT_EQ(sdk.overlay().kind, Kind::None) << seen.back();
+        }
+        int drawn = 0;
+        for (Kind k : {Kind::Video, Kind::Interstitial})
+            for (int o = 0; o < DesktopSdk::kOutcomes; ++o)
+                drawn += sdk.Drawn(k, static_cast<DesktopSdk::Outcome>(o));
+        EXPECT_EQ(drawn, 80) << "one draw per ad";
+        return seen;
+    };
+    const std::vector<std::string> first = Draws(7);
+    EXPECT_EQ(Draws(7), first);
+    EXPECT_NE(Draws(8), first);
+    for (const char* kind : {"video ", "interstitial "})
+        for (const char* outcome : {"watch", "skip", "close", "nofill", "silent"})
+            EXPECT_NE(std::find(first.begin(), first.end(), std::string(kind) + outcome), first.end())
+                << kind << outcome;
+}
 
 // A long run makes thousands of SDK calls a minute: the simulator keeps the newest and counts
 // the rest, so memory stays flat however long the game runs.

@@ -1,11 +1,13 @@
 #include "engine/prefs/Prefs.h"
 
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -223,7 +225,7 @@ TEST(PrefsBadPath, OpenFailsWithClearError) {
 }
 
 // A damaged store is set aside, not left in the way: the game starts on a new one that holds
-// whatever could still be read. Other faults (a folder, a foreign layout) are still refused.
+// whatever could still be read. A folder in the file's place is still refused.
 TEST(PrefsBadPath, ADamagedStoreIsKeptAsideAndWhatReadsIsCopied) {
     {
         TempDir dir;
@@ -265,6 +267,86 @@ TEST(PrefsBadPath, ADamagedStoreIsKeptAsideAndWhatReadsIsCopied) {
         std::filesystem::create_directory(dir.File("prefs.db"));
         Prefs prefs;
         EXPECT_FALSE(prefs.OpenKeepingDamaged(dir.File("prefs.db")));
+    }
+}
+
+// Damage SQLite reports as neither "corrupt" nor "not a database". The first two are what the
+// corruption drill found (tools/drills/corrupt_drill.py --seed 2, rounds 835 and 923: the game
+// refused to start): garbage over the header's schema format ("unsupported file format") and over
+// the head of the schema's first cell ("string or blob too big"). Then the table's definition
+// rewritten (its columns renamed, a collation nobody has) and a table of another layout. The game
+// starts on a new store, keeps the file, copies what reads, and never puts a second damaged file
+// over the first.
+TEST(PrefsBadPath, AnyUnreadableStoreIsKeptAsideLikeDamage) {
+    const auto Seed = [](const std::string& file) {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.Open(file));
+        ASSERT_TRUE(prefs.SetString("record", R"({"level":12})"));
+        ASSERT_TRUE(prefs.SetInt("count", 3));
+    };  // closing folds the log into the file, so its bytes are all there
+    const auto Bytes = [](std::function<void(std::string&)> change) {
+        return [change](const std::string& file) {
+            std::string bytes = prefs_test::ReadFile(file);
+            ASSERT_GE(bytes.size(), 4096u);
+            change(bytes);
+            prefs_test::WriteFile(file, bytes);
+        };
+    };
+    const auto Sql = [](const std::string& sql) {
+        return [sql](const std::string& file) { RawExec(file, sql); };
+    };
+    const auto Rewrite = [&](const std::string& definition) {
+        return Sql("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" + definition +
+                   "' WHERE name = 'prefs'");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        const char* error;
+        bool rowsRead;  // the record is among the values copied
+    } cases[] = {
+        {"garbage over the schema format",
+         Bytes([](std::string& b) { b.replace(44, 4, "\xa5\xa5\xa5\xa5"); }), "unsupported file format",
+         false},
+        {"garbage over the first schema cell", Bytes([](std::string& b) {
+             // The first cell pointer of page 1 (after the 100-byte file header and the 8-byte
+             // leaf header) names where the table's schema row starts; the drill's bytes go there.
+             const std::size_t cell =
+                 static_cast<unsigned char>(b[108]) << 8 | static_cast<unsigned char>(b[109]);
+             const unsigned char drill[] = {0xd5, 0xce, 0x9f, 0xe2, 0xf6, 0x37,
+                                            0x16, 0x45, 0xf7, 0xdc, 0xb6, 0xe8};
+             for (std::size_t i = 0; i < sizeof drill; ++i) b[cell + i] = static_cast<char>(drill[i]);
+         }),
+         "string or blob too big", false},
+        {"columns renamed", Rewrite("CREATE TABLE prefs (kex TEXT PRIMARY KEY NOT NULL, valu BLOB NOT NULL)"),
+         "another layout", true},
+        {"a collation nobody has",
+         Rewrite("CREATE TABLE prefs (key TEXT COLLATE nope PRIMARY KEY, value BLOB)"), "no such collation",
+         true},
+        {"another layout", Sql("DROP TABLE prefs; CREATE TABLE prefs (name TEXT)"), "another layout", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.File("prefs.db");
+        for (int round = 1; round <= 2; ++round) {
+            Seed(file);
+            c.damage(file);
+            const std::string damaged = prefs_test::ReadFile(file);
+            Prefs prefs;
+            LogCapture cap;
+            ASSERT_TRUE(prefs.OpenKeepingDamaged(file));
+            EXPECT_EQ(cap.Count(c.error), 1);
+            const std::string aside = file + (round == 1 ? ".damaged" : ".damaged.2");
+            EXPECT_EQ(cap.Count("is damaged; kept as " + aside + ","), 1);
+            EXPECT_EQ(prefs_test::ReadFile(aside), damaged);
+            EXPECT_EQ(cap.Count("values could still be read"), 1);
+            if (c.rowsRead) {
+                EXPECT_EQ(prefs.GetString("record"), R"({"level":12})");
+            }
+            EXPECT_TRUE(prefs.SetInt("k", 1));
+        }
+        EXPECT_TRUE(std::filesystem::exists(file + ".damaged")) << "the first is still there";
     }
 }
 

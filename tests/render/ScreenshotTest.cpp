@@ -9,6 +9,7 @@
 
 #include <epoxy/gl.h>
 #include "../support/TestSupport.h"
+#include "PngFiles.h"
 #include "app/GameApp.h"
 #include "app/GamePrepare.h"
 #include "engine/core/Engine.h"
@@ -323,6 +324,41 @@ TEST(Screenshot, UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext)
     Gl::SetAvailable(false);
     Gl::SetAvailable(true);
     EXPECT_EQ(inked(), before) << "the glyph cache hands its pixels again";
+}
+
+// A PNG goes to GL a strip of rows at a time (a wide, tall picture: several strips and a short last
+// one) and an interlaced one is decoded whole: both hold the decoded pixels, mipmaps made after.
+TEST(Screenshot, FilesReachGlInStripsWithTheSamePixelsAsAWholeDecode) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    ShotScene s(5);
+    if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
+    struct Case {
+        const char* name;
+        int w, h;
+        png_files::Spec spec;
+    };
+    const Case cases[] = {{"strips", 600, 1000, {PNG_COLOR_TYPE_RGBA, 8}},
+                          {"palette", 90, 70, {PNG_COLOR_TYPE_PALETTE, 4}},
+                          {"interlaced", 90, 70, {PNG_COLOR_TYPE_RGB, 8, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (s.res.path() / (std::string(c.name) + ".png")).string();
+        ASSERT_TRUE(png_files::Write(path, c.w, c.h, c.spec));
+        const auto whole = Bitmap::Load(path);
+        ASSERT_TRUE(whole);
+        auto tex = Texture::Load(path);
+        ASSERT_TRUE(tex);
+        std::vector<std::uint8_t> px(whole->pixels.size());
+        glBindTexture(GL_TEXTURE_2D, tex->glName());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        EXPECT_TRUE(px == whole->pixels);
+        EXPECT_EQ(tex->memoryBytes(), 0u);
+        GLint level1 = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1);
+        EXPECT_EQ(level1, c.w / 2);
+    }
 }
 
 // A mouse event posted in window points travels SDL's queue and comes back as a touch at the

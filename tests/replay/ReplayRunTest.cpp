@@ -102,6 +102,9 @@ TEST_F(ReplayRun, ARecordedRunPlaysBackFrameForFrame) {
     EXPECT_EQ(StoreText(replayed), store);
     const std::string sdk = SdkLogWithoutTimes(played / "sdk.jsonl");
     EXPECT_NE(sdk.find("Scrivel_LevelPass"), std::string::npos);
+    // The ad timer reads the frames' clock: two levels are past the 30 s between interstitials in
+    // game time, however few wall-clock seconds the run took.
+    EXPECT_NE(sdk.find("onShowInterstitialAdStart"), std::string::npos);
     EXPECT_EQ(SdkLogWithoutTimes(replayed / "sdk.jsonl"), sdk);
     EXPECT_NE(ReadFile(replayed / "scrivel.log").find("as recorded"), std::string::npos);
 }

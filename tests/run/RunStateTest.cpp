@@ -284,6 +284,37 @@ TEST_F(RunFixture, AWinWithAnInterstitialShowsTheResultAfterTheAdCloses) {
     EXPECT_EQ(StoredDiamonds(), 30) << "3 diamonds × 10";
 }
 
+// An interstitial after a win that its SDK never answers for (the ad shows and is never heard of
+// again): the result still comes, once the ad has been given up on, and the run is paid.
+TEST_F(RunFixture, AWinWhoseInterstitialNeverAnswersStillShowsTheResult) {
+    Build(4);
+    sdk->SetInterstitialPolicy("silent");
+    StartRun();
+    view->goldCount = 3;
+    view->gameStep = GameStep::PreWin;
+    GameObject* last = Piece("Multi", {0, 0, 31});
+    last->AddComponent<scrivel::MultiReward>()->Init(10);
+    scrivel::GameClock::Advance(std::chrono::seconds(31));
+    Touch(last);
+    Leave(last);
+    ASSERT_EQ(view->gameStep, GameStep::Win);
+    engine::LogCapture cap;
+    fx->Frames(31, 0.02f);
+    ASSERT_EQ(sdk->overlay().kind, scrivel::DesktopSdk::OverlayKind::Interstitial);
+    fx->Frames(60 * 50, 0.02f);  // a minute
+    const auto Result = [&] {
+        return fx->engine().world().FindObjectOfType<scrivel::ScrivelResultComponent>();
+    };
+    EXPECT_EQ(Result(), nullptr) << "an ad may take its time";
+    fx->Frames(35 * 50, 0.02f);  // past the 90 s the game waits for an answer
+    EXPECT_EQ(cap.Count("the interstitial gave no answer in 90 s"), 1);
+    scrivel::ScrivelResultComponent* dlg = Result();
+    ASSERT_NE(dlg, nullptr) << "the result, though the ad never said it closed";
+    dlg->ClaimClicked();
+    fx->Frames(60, 0.02f);
+    EXPECT_EQ(StoredDiamonds(), 30);
+}
+
 TEST_F(RunFixture, WinningStepDependsOnRewardUpgrades) {
     Player().AddUpgradeCount(scrivel::UpgradeType::RewardCount);
     Player().AddUpgradeCount(scrivel::UpgradeType::RewardCount);

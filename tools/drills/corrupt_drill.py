@@ -7,6 +7,10 @@ and starts the game on it. The game must start and exit cleanly, never crash; wh
 damaged it must have said so and kept the damaged file beside the new one.
 
   tools/drills/corrupt_drill.py --bin build/release/scrivel --rounds 200
+  tools/drills/corrupt_drill.py --bin build/release/scrivel --rounds 1000 --keep /tmp/failed
+
+The damage is drawn from --seed (the same seed damages the same bytes the same way); --keep copies
+the data folder of every round that crashed or did not start, for a regression test.
 """
 import argparse
 import os
@@ -22,6 +26,7 @@ def main():
     ap.add_argument("--bin", required=True)
     ap.add_argument("--rounds", type=int, default=200)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--keep", default="", help="a folder for the damaged stores of failed rounds")
     args = ap.parse_args()
     rng = random.Random(args.seed)
     work = tempfile.mkdtemp(prefix="scrivel-corrupt-")
@@ -45,7 +50,11 @@ def main():
             else:
                 at = 0 if how == "garbage-head" else rng.randrange(0, max(size, 1))
                 f.seek(at)
-                f.write(os.urandom(rng.randrange(1, 4096)))
+                f.write(rng.randbytes(rng.randrange(1, 4096)))
+        if args.keep:
+            before = os.path.join(work, "before")
+            shutil.rmtree(before, ignore_errors=True)
+            shutil.copytree(data, before)
         p = subprocess.run([args.bin, "--headless", "--frames", "200", "--data-dir", data],
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace")
         if p.returncode < 0 or p.returncode >= 128:
@@ -56,6 +65,8 @@ def main():
             unclean += 1
             print("round %d (%s of %s): exit %d: %s" % (r, how, os.path.basename(target), p.returncode,
                                                        p.stderr.strip().splitlines()[-1:]), file=sys.stderr)
+        if args.keep and (p.returncode != 0):
+            shutil.copytree(os.path.join(work, "before"), os.path.join(args.keep, "round-%d" % r), dirs_exist_ok=True)
         kept = os.path.exists(os.path.join(data, "prefs.db.damaged"))
         aside += kept
         if kept and "is damaged; kept as" not in p.stderr:

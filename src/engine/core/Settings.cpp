@@ -37,6 +37,7 @@ Settings::Json Settings::Defaults() {
         "http": {"connectTimeoutSeconds": 5, "caBundle": ""},
         "render": {"msaa": -1},
         "physics": {"fixedStep": 0.02, "gravity": [0, -9.81, 0]},
+        "ads": {"answerTimeoutSeconds": 90},
         "autoplay": {"enabled": false, "levels": 0, "input": "inject", "economy": true},
         "clock": {"offsetHours": 0},
         "screenshot": {"file": "", "atFrame": 60, "quit": true},
@@ -44,7 +45,8 @@ Settings::Json Settings::Defaults() {
         "audio": {"backend": "default", "waveFile": "", "device": ""},
         "device": {"memoryMb": 4096, "isPad": false, "isNotch": false, "version": ""},
         "sdk": {"log": "", "interstitialReady": true, "videoReady": true, "videoPolicy": "watch",
-                "interstitialSeconds": 3.0, "videoSeconds": 5.0, "skipAfterSeconds": 1.0,
+                "interstitialPolicy": "watch", "interstitialSeconds": 3.0, "videoSeconds": 5.0,
+                "skipAfterSeconds": 1.0, "closeAfterSeconds": 2.0, "noFillSeconds": 10.0,
                 "remoteConfig": {}, "remoteConfigDelay": 1.0, "remoteConfigSchedule": [],
                 "showAtStart": ""}
     })");

@@ -90,6 +90,25 @@ bool PragmaText(sqlite3* db, const char* sql, std::string& answer, int& rc) {
     return rc == SQLITE_OK;
 }
 
+// Whether a new store with its side files can be made in `folder`: when it can, a file there that
+// SQLite refuses is at fault itself, not the folder.
+bool FolderTakesAStore(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path probe = (folder.empty() ? fs::path(".") : folder) / ".prefs-probe.db";
+    for (const char* side : {"", "-wal", "-shm"}) fs::remove(probe.string() + side, ec);
+    sqlite3* db = nullptr;
+    bool ok =
+        sqlite3_open_v2(probe.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    std::string answer;
+    int rc = SQLITE_OK;
+    ok = ok && PragmaText(db, "PRAGMA journal_mode = WAL", answer, rc) && answer == "wal" &&
+         sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    for (const char* side : {"", "-wal", "-shm"}) fs::remove(probe.string() + side, ec);
+    return ok;
+}
+
 }  // namespace
 
 Prefs::~Prefs() {
@@ -130,16 +149,24 @@ bool Prefs::Open(const std::string& file) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail("the file is read-only");
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    // What the failure says about the file: the folder or another process at fault leave it be;
+    // any other refusal is the file's own (garbage can make SQLite fail in many ways: a schema it
+    // cannot parse, a format it does not know, a page it cannot use), if a new store can be made
+    // beside it.
     auto sqlFail = [&]() {
         const int code = sqlite3_errcode(db) & 0xff;
+        const std::string message = sqlite3_errmsg(db);
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
             damaged_ = true;
-            return fail(code == SQLITE_NOTADB ? "the file is not a preference database" : sqlite3_errmsg(db));
+            return fail(code == SQLITE_NOTADB ? "the file is not a preference database" : message);
         }
         if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM) {
-            return fail(std::string(sqlite3_errmsg(db)) + " (is the folder writable?)");
+            return fail(message + " (is the folder writable?)");
         }
-        return fail(sqlite3_errmsg(db));
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            return fail(message + " (is the game running twice?)");
+        damaged_ = FolderTakesAStore(folder);
+        return fail(message + (damaged_ ? " (the file is unreadable)" : " (is the folder writable?)"));
     };
 
     // Everything is checked before the first change to the file, so a file that is refused is
@@ -158,12 +185,19 @@ bool Prefs::Open(const std::string& file) {
         sqlite3_stmt* probe = nullptr;
         rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &probe, nullptr);
         sqlite3_finalize(probe);
-        if (rc != SQLITE_OK) return fail("it holds a table 'prefs' of another layout");
+        if (rc != SQLITE_OK) {
+            damaged_ = true;
+            return fail("it holds a table 'prefs' of another layout");
+        }
     }
 
     if (!PragmaText(db, "PRAGMA journal_mode = WAL", answer, rc)) return sqlFail();
     // WAL needs its side files next to the database; an unwritable folder keeps the old mode.
-    if (answer != "wal") return fail("cannot switch to write-ahead logging (is the folder writable?)");
+    if (answer != "wal") {
+        damaged_ = FolderTakesAStore(folder);
+        return fail(damaged_ ? "cannot switch the file to write-ahead logging (the file is unreadable)"
+                             : "cannot switch to write-ahead logging (is the folder writable?)");
+    }
     // NORMAL: a commit is written to the log before it returns (safe when the process dies) but
     // not synced to the disk; the log is synced at checkpoints, which keeps the file consistent.
     if (sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
@@ -186,8 +220,10 @@ bool Prefs::OpenKeepingDamaged(const std::string& file) {
     if (Open(file) || !damaged_) return IsOpen();
     namespace fs = std::filesystem;
     std::error_code ec;
+    // Never over an earlier damaged file: each one may hold what a player wants back.
     std::string aside = file + ".damaged";
-    for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) aside = file + ".damaged." + std::to_string(n);
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+        aside = file + ".damaged." + std::to_string(n);
     fs::rename(file, aside, ec);
     if (ec) {
         Log::Error("prefs: the damaged " + file + " cannot be set aside (" + ec.message() + "); stopping");
@@ -204,12 +240,14 @@ bool Prefs::OpenKeepingDamaged(const std::string& file) {
 
 void Prefs::Salvage(const std::string& damaged) {
     // Whatever rows SQLite can still read from the damaged file are copied as they are (type and
-    // all); the read stops at the first damaged page.
+    // all); the read stops at the first damaged page. The columns are taken by place, not by name:
+    // damage to the table's definition can rename them.
     sqlite3* old = nullptr;
     int copied = 0;
     if (sqlite3_open_v2(damaged.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* rows = nullptr;
-        if (sqlite3_prepare_v2(old, "SELECT key, value FROM prefs", -1, &rows, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(old, "SELECT * FROM prefs", -1, &rows, nullptr) == SQLITE_OK &&
+            sqlite3_column_count(rows) >= 2) {
             sqlite3_stmt* put = stmts_[kSet];
             while (sqlite3_step(rows) == SQLITE_ROW) {
                 if (sqlite3_column_type(rows, 0) != SQLITE_TEXT ||

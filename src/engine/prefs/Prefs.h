@@ -33,9 +33,12 @@ public:
     // false with an error line when the folder cannot be written, the file is not a database or
     // the file is read-only; the store then stays closed and leaves the file as it was.
     bool Open(const std::string& file);
-    // Open(), except that a file that is damaged or no database is not left in the way: it is
-    // renamed to "<file>.damaged" (never replacing an earlier one), a new store is made, and every
-    // value that can still be read from the damaged file is copied into it. One line each.
+    // Open(), except that a file the store cannot use (damaged, no database, a table of another
+    // layout, any refusal of SQLite's while the folder itself takes a new store) is not left in
+    // the way: it is renamed to "<file>.damaged" (or ".damaged.2", ".damaged.3", …: never over an
+    // earlier one), a new store is made, and every value that can still be read from the damaged
+    // file is copied into it. One line each. Refused only when the folder is at fault or another
+    // process holds the file.
     bool OpenKeepingDamaged(const std::string& file);
     // Closes the store; the write-ahead log is folded into the main file. Safe to call twice.
     void Close();

@@ -2,8 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/PngReader.h"
 
 namespace engine {
 
@@ -86,16 +89,6 @@ unsigned Texture::glName() {
         dirty_ = true;
     }
     if (dirty_) {
-        if (pixels_.empty() && !sourceFile_.empty()) {
-            // The first upload, or a new context after the pixels were let go: read the file.
-            if (auto img = Bitmap::Load(sourceFile_); img && img->width == width_ && img->height == height_)
-                pixels_ = std::move(img->pixels);
-            else
-                Log::Error("texture: " + sourceFile_ + " cannot be read; it draws empty");
-        }
-        const std::size_t bytesPerPixel = format_ == Format::Alpha8 ? 1 : 4;
-        const bool complete = pixels_.size() == static_cast<std::size_t>(width_) *
-                                                    static_cast<std::size_t>(height_) * bytesPerPixel;
         glBindTexture(GL_TEXTURE_2D, id_);
         // The filter first: a driver that sees a mipmap filter allocates the whole chain with the
         // image, instead of reallocating (and briefly holding both) when the mipmaps are made.
@@ -106,6 +99,19 @@ unsigned Texture::glName() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // The first upload, or a new context after the pixels were let go: read the file, in
+        // strips straight into GL when it can be read row by row, else whole.
+        const bool fromFile = pixels_.empty() && !sourceFile_.empty();
+        const bool streamed = fromFile && StreamFile();
+        if (fromFile && !streamed) {
+            if (auto img = Bitmap::Load(sourceFile_); img && img->width == width_ && img->height == height_)
+                pixels_ = std::move(img->pixels);
+            else
+                Log::Error("texture: " + sourceFile_ + " cannot be read; it draws empty");
+        }
+        const std::size_t bytesPerPixel = format_ == Format::Alpha8 ? 1 : 4;
+        const bool complete = pixels_.size() == static_cast<std::size_t>(width_) *
+                                                    static_cast<std::size_t>(height_) * bytesPerPixel;
         const void* data = complete ? pixels_.data() : nullptr;  // nullptr: storage only
         if (format_ == Format::Alpha8) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE, data);
@@ -115,15 +121,36 @@ unsigned Texture::glName() {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
-        } else {
+        } else if (!streamed) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
         }
+        // Made after the memory copy of a file is gone: a streamed file never had one.
         if (filter_ == Filter::Mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
         dirty_ = false;
         // GL holds its own copy now.
         if (complete && releaseAfterUpload_) std::vector<std::uint8_t>().swap(pixels_);
     }
     return id_;
+}
+
+bool Texture::StreamFile() {
+    if (format_ != Format::Rgba8) return false;
+    PngReader png(sourceFile_);
+    if (!png.streamable() || png.width() != width_ || png.height() != height_) return false;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // About a quarter of a megabyte a strip for a 2048-pixel-wide atlas.
+    const int stripRows = std::max(1, (256 * 1024) / (width_ * 4));
+    std::vector<std::uint8_t> strip(static_cast<std::size_t>(width_) * 4 *
+                                    static_cast<std::size_t>(stripRows));
+    for (int y = 0; y < height_; y += stripRows) {
+        const int rows = std::min(stripRows, height_ - y);
+        if (!png.ReadRows(strip.data(), rows)) {
+            Log::Error("texture: " + sourceFile_ + " is drawn as far as it could be read");
+            break;
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+    }
+    return true;
 }
 
 void Texture::Bind(int unit) {

@@ -14,7 +14,8 @@ namespace engine {
 // new GL context need them; one made from pixels keeps them, unless its owner keeps its own copy
 // and says so (ReleasePixelsAfterUpload), then hands them again when needsPixels() asks. A texture
 // read from a file reads only its size at first: the pixels are decoded at the first upload, so a
-// headless run never decodes an image.
+// headless run never decodes an image. A PNG file goes to GL a strip of rows at a time, so even a
+// large atlas never exists decoded in memory.
 class Texture {
 public:
     enum class Filter { Nearest, Linear, Mipmapped };
@@ -56,6 +57,9 @@ public:
 
 private:
     bool Stale() const;
+    // Fills level 0 of the bound texture from the PNG file a strip at a time; false when the file
+    // cannot be read row by row (nothing uploaded then).
+    bool StreamFile();
 
     std::string name_;
     std::string sourceFile_;  // set when read from a file: the pixels can be read again
