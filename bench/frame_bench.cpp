@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/GamePrepare.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -50,10 +51,15 @@ private:
     std::vector<Level> levels_;
 };
 
-// Runs the binary's entry point on a fresh data folder; false when it did not end well.
-bool RunGame(const std::vector<std::string>& args) {
-    const fs::path dir = fs::temp_directory_path() / ("scrivel-frame-bench-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+fs::path BenchDir(const std::string& name) {
+    return fs::temp_directory_path() / ("scrivel-frame-bench-" + name + "-" + std::to_string(::getpid()));
+}
+
+// Runs the binary's entry point on a fresh data folder, or on `kept` as an earlier run left it (and
+// leaves it for the next); false when it did not end well.
+bool RunGame(const std::vector<std::string>& args, const fs::path& kept = {}) {
+    const fs::path dir = kept.empty() ? BenchDir("run") : kept;
+    if (kept.empty()) fs::remove_all(dir);
     fs::create_directories(dir);
     std::vector<std::string> all = {"scrivel",     "--headless",
                                     "--data-dir",  dir.string(),
@@ -62,9 +68,11 @@ bool RunGame(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     engine::Log::SetEcho(std::getenv("BENCH_LOG") != nullptr);
+    // Each run boots as a new process would: its own services, and the SDK's answers reach them.
+    scrivel::GamePrepare::ResetForTests();
     const int code = scrivel::GameApp::Main(static_cast<int>(argv.size()), argv.data());
     engine::Log::SetEcho(true);
-    fs::remove_all(dir);
+    if (kept.empty()) fs::remove_all(dir);
     return code == 0;
 }
 
@@ -103,9 +111,12 @@ BENCHMARK(BM_HeadlessFrame)
     ->Unit(benchmark::kMicrosecond);
 
 // A long run must not get dearer as it goes: the frame of its last level against the same level
-// played first thing in a fresh run. Reported time: the last level's frame in the long run.
+// played first thing by the same player (the stored record as the long run had it before that
+// level: the bot's economy buys upgrades on the way, and a longer pencil plays a longer finish), and
+// against a new player's first go at it. Reported time: the last level's frame in the long run.
 void BM_LastOfFortyLevels(benchmark::State& state) {
-    double fresh = 0.0, last = 0.0, first = 0.0;
+    double alone = 0.0, newPlayer = 0.0, last = 0.0, first = 0.0;
+    const fs::path record = BenchDir("record");
     for (auto _ : state) {
         // The long run first: it has to start from a process that has run nothing yet.
         {
@@ -117,19 +128,35 @@ void BM_LastOfFortyLevels(benchmark::State& state) {
             first = run.levels().front().UsPerFrame();
             last = run.levels().back().UsPerFrame();
         }
+        fs::remove_all(record);
+        if (!RunGame(Autoplay(1, 39), record)) {
+            state.SkipWithError("the first thirty-nine levels did not finish");
+            return;
+        }
         {
-            LevelTimes alone;
-            if (!RunGame(Autoplay(40, 1)) || alone.levels().size() != 1) {
-                state.SkipWithError("level 40 alone did not finish");
+            LevelTimes times;
+            if (!RunGame(Autoplay(0, 1), record) || times.levels().size() != 1) {
+                state.SkipWithError("level 40 after the record did not finish");
                 return;
             }
-            fresh = alone.levels().front().UsPerFrame();
+            alone = times.levels().front().UsPerFrame();
+        }
+        fs::remove_all(record);
+        {
+            LevelTimes times;
+            if (!RunGame(Autoplay(40, 1)) || times.levels().size() != 1) {
+                state.SkipWithError("level 40 for a new player did not finish");
+                return;
+            }
+            newPlayer = times.levels().front().UsPerFrame();
         }
         state.SetIterationTime(last * 1e-6);
     }
-    state.counters["level40_alone_us"] = fresh;
+    state.counters["level40_alone_us"] = alone;
+    state.counters["level40_new_player_us"] = newPlayer;
     state.counters["level1_us"] = first;
-    state.counters["last_vs_alone"] = fresh > 0 ? last / fresh : 0.0;
+    state.counters["last_vs_alone"] = alone > 0 ? last / alone : 0.0;
+    state.counters["last_vs_new_player"] = newPlayer > 0 ? last / newPlayer : 0.0;
 }
 BENCHMARK(BM_LastOfFortyLevels)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 

@@ -54,6 +54,9 @@ DesktopSdk::DesktopSdk(const engine::Settings& s, unsigned seed) : random_(Outco
     if (!remoteConfig_.is_object()) remoteConfig_ = nlohmann::json::object();
     if (const auto* sched = s.Find("sdk.remoteConfigSchedule"); sched && sched->is_array())
         remoteSchedule_ = *sched;
+    // A headless run has no one to feel the phone buzz, and a line per diamond buries the rest of the
+    // log; the SDK log (sdk.log) still has every call.
+    sayVibrate_ = !s.GetBool("headless", false);
     const std::string logFile = s.GetString("sdk.log", "");
     if (!logFile.empty()) {
         log_ = std::make_unique<std::ofstream>(logFile, std::ios::app);
@@ -159,6 +162,7 @@ void DesktopSdk::Record(const std::string& method, const SdkArgs& args, const nl
     calls_.push_back(Call{method, args});
     if (calls_.size() > kKeptCalls) calls_.pop_front();
     ++callCounts_[method];
+    if (!log_) return;
     nlohmann::json line = {{"type", "call"}, {"method", method}, {"args", ArgsJson(args)}};
     if (!result.is_null()) line["result"] = result;
     WriteLog(std::move(line));
@@ -192,7 +196,7 @@ void DesktopSdk::CallStatic(const std::string& method, const SdkArgs& args) {
         plan.next.reset();
         overlay_ = Overlay{kind, video ? videoSeconds_ : interstitialSeconds_, 0.0f, !video, outcome};
         Send(video ? "onShowVideoAdBegin" : "onShowInterstitialAdStart", "");
-    } else if (method.rfind("vibrate", 0) == 0) {
+    } else if (sayVibrate_ && method.rfind("vibrate", 0) == 0) {
         engine::Log::Info("sdk: " + method + (args.empty() ? "" : " " + ArgString(args, 0)));
     }
 }

@@ -121,6 +121,7 @@ private:
     std::deque<Call> calls_;
     std::map<std::string, int, std::less<>> callCounts_;
     std::unique_ptr<std::ofstream> log_;
+    bool sayVibrate_ = true;  // a log line per vibration
 };
 
 }  // namespace scrivel
