@@ -325,9 +325,14 @@ TEST(Screenshot, UploadedTexturesLetTheirMemoryCopyGoAndGetItBackForANewContext)
     const int before = inked();
     EXPECT_GT(before, 40);
     EXPECT_EQ(font->texture()->memoryBytes(), 0u);
+    // A glyph added later goes to GL as the rows it changed, with no copy of the atlas.
+    ASSERT_TRUE(font->GetGlyph('M', 60).found);
+    EXPECT_EQ(font->texture()->memoryBytes(), 0u);
+    const int after = inked();
+    EXPECT_GT(after, before + 40);
     Gl::SetAvailable(false);
     Gl::SetAvailable(true);
-    EXPECT_EQ(inked(), before) << "the glyph cache hands its pixels again";
+    EXPECT_EQ(inked(), after) << "the glyph cache hands its pixels again";
 }
 
 // A PNG goes to GL a strip of rows at a time (a wide, tall picture: several strips and a short last

@@ -133,7 +133,7 @@ void Font::ResetAtlas() {
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     ++atlasGeneration_;
-    atlasDirty_ = true;
+    MarkDirty(0, kAtlasSize);
     Log::Info("font: glyph texture full; starting it afresh");
 }
 
@@ -183,7 +183,7 @@ const Font::Glyph& Font::GetGlyph(std::uint32_t cp, int px) {
             for (int xx = 0; xx < w; ++xx)
                 atlas_[static_cast<std::size_t>(ay + yy) * kAtlasSize + static_cast<std::size_t>(ax + xx)] =
                     bmp[static_cast<std::size_t>(yy * w + xx)];
-        atlasDirty_ = true;
+        MarkDirty(ay, ay + h);
         g.size = {static_cast<float>(w), static_cast<float>(h)};
         g.offset = {static_cast<float>(x0), static_cast<float>(-y0)};
         const float inv = 1.0f / static_cast<float>(kAtlasSize);
@@ -194,11 +194,24 @@ const Font::Glyph& Font::GetGlyph(std::uint32_t cp, int px) {
 }
 
 const std::shared_ptr<Texture>& Font::texture() {
-    if (atlasDirty_ || texture_->needsPixels()) {
+    // New glyphs go to GL as the rows they changed, straight from the atlas; the whole of it is
+    // handed over (and copied) only for the first upload or a new context.
+    const std::size_t row = kAtlasSize;
+    const bool rowsSent = atlasDirty_ && !texture_->needsPixels() &&
+                          texture_->UploadRows(dirtyTop_, dirtyBottom_ - dirtyTop_,
+                                               atlas_.data() + static_cast<std::size_t>(dirtyTop_) * row);
+    if (!rowsSent && (atlasDirty_ || texture_->needsPixels()))
         texture_->SetPixels(atlas_, kAtlasSize, kAtlasSize);
-        atlasDirty_ = false;
-    }
+    atlasDirty_ = false;
+    dirtyTop_ = kAtlasSize;
+    dirtyBottom_ = 0;
     return texture_;
+}
+
+void Font::MarkDirty(int top, int bottom) {
+    atlasDirty_ = true;
+    dirtyTop_ = std::min(dirtyTop_, top);
+    dirtyBottom_ = std::max(dirtyBottom_, bottom);
 }
 
 }  // namespace engine

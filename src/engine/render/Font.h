@@ -58,12 +58,14 @@ private:
     int FaceFor(std::uint32_t codepoint) const;
     bool Pack(int w, int h, int& x, int& y);
     void ResetAtlas();
+    void MarkDirty(int top, int bottom);  // rows [top, bottom) of the atlas changed
 
     std::vector<std::unique_ptr<Face>> faces_;
     std::map<std::uint64_t, Glyph> glyphs_;
     std::vector<std::uint8_t> atlas_;  // coverage, one byte a pixel, kAtlasSize square
     std::shared_ptr<Texture> texture_;
     bool atlasDirty_ = false;
+    int dirtyTop_ = kAtlasSize, dirtyBottom_ = 0;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     int atlasGeneration_ = 0;
 };

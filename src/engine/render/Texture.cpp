@@ -68,6 +68,16 @@ void Texture::SetPixels(std::vector<std::uint8_t> pixels, int width, int height)
     dirty_ = true;
 }
 
+bool Texture::UploadRows(int y, int rows, const std::uint8_t* pixels) {
+    if (!Gl::Available() || Stale() || dirty_ || y < 0 || rows <= 0 || y + rows > height_) return false;
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, format_ == Format::Alpha8 ? GL_RED : GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels);
+    if (filter_ == Filter::Mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    return true;
+}
+
 bool Texture::Stale() const {
     return id_ == 0 || generation_ != Gl::Generation();
 }

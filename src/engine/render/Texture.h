@@ -48,6 +48,10 @@ public:
     // Replaces the whole image (same format); uploaded on the next bind.
     void Update(const Bitmap& image);
     void SetPixels(std::vector<std::uint8_t> pixels, int width, int height);
+    // Sends rows [y, y + rows) of the image to GL at once from pixels laid out as those rows of
+    // the whole image, without a copy. False (nothing done) when GL does not hold the image yet or
+    // its context is gone: the owner hands the whole image with SetPixels then.
+    bool UploadRows(int y, int rows, const std::uint8_t* pixels);
     void ReleasePixelsAfterUpload() { releaseAfterUpload_ = true; }
     // True when the next bind has nothing to upload from: the pixels were let go after an upload
     // to a context that is gone and no file can give them back. The owner calls SetPixels.
