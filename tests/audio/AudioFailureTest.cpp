@@ -1,9 +1,12 @@
 // What happens when there is no sound to be had: bad files, devices that do not open.
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "../support/TestSupport.h"
 #include "AudioTestKit.h"
@@ -244,6 +247,23 @@ std::string PlayByGameTime(const std::filesystem::path& tone) {
     if (device.OneShotsPlaying() != 5) failures += "one-shots did not start; ";
     fx.Frames(16, 0.02f);
     if (device.OneShotsPlaying() != 0) failures += "one-shots outlived their clip; ";
+    // Nothing is mixed while the clock is followed (the device's own clock stands still); taking the
+    // clock away lets the mixer run again.
+    ALCdevice* out = alcGetContextsDevice(alcGetCurrentContext());
+    auto getClock = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(out, "alcGetInteger64vSOFT"));
+    if (getClock && alcIsExtensionPresent(out, "ALC_SOFT_device_clock")) {
+        auto mixed = [&] {
+            ALCint64SOFT before = 0, after = 0;
+            getClock(out, ALC_DEVICE_CLOCK_SOFT, 1, &before);
+            std::this_thread::sleep_for(100ms);
+            getClock(out, ALC_DEVICE_CLOCK_SOFT, 1, &after);
+            return after != before;
+        };
+        device.PlayOneShot(clip);
+        if (mixed()) failures += "mixed while following the clock; ";
+        device.FollowClock({});
+        if (!mixed()) failures += "no mixing once the clock is gone; ";
+    }
     return failures;
 }
 

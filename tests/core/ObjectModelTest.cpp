@@ -160,6 +160,35 @@ TEST_F(ObjectModel, TransformHierarchyAndEuler) {
     EXPECT_EQ(w.Find("P/C"), child);
 }
 
+// Watchers (physics) follow a transform when it or an ancestor moves; a sibling leaving or changing
+// places moves nobody, so a level does not have all of its pieces followed again per pickup.
+TEST_F(ObjectModel, WatchedTransformsQueueOnlyForRealChanges) {
+    World& w = fx.engine().world();
+    GameObject* level = w.CreateGameObject("Level");
+    std::vector<GameObject*> pieces;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        pieces.push_back(w.CreateGameObject(name, &level->transform()));
+        pieces.back()->transform().Watch();
+    }
+    std::vector<Transform*> changed;
+    auto names = [&] {
+        w.TakeChanged(changed);
+        std::vector<std::string> out;
+        for (Transform* t : changed) out.push_back(t->gameObject().name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    level->transform().SetPosition({0, 0, 1});
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C", "D"})) << "moving the parent moves them all";
+    w.Destroy(pieces[1]);
+    EXPECT_EQ(names(), (std::vector<std::string>{"B"})) << "only the piece that goes";
+    pieces[3]->transform().SetSiblingIndex(0);
+    pieces[2]->transform().SetParent(nullptr, true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"C"})) << "a new order moves nobody; a new parent moves C";
+    fx.Frames(1);
+    EXPECT_TRUE(names().empty());
+}
+
 TEST_F(ObjectModel, TweenOnDestroyedTargetIsDropped) {
     World& w = fx.engine().world();
     GameObject* go = w.CreateGameObject("T");

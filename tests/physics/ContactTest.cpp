@@ -1,3 +1,4 @@
+#include <functional>
 #include <glm/geometric.hpp>
 
 #include "PhysicsFixture.h"
@@ -309,5 +310,90 @@ TEST_F(Contacts, DeactivatingAnotherObjectInsideACallbackIsSafe) {
     EXPECT_EQ(bLog->Count("TriggerStay"), 0);
     EXPECT_EQ(log->emptyOther, 0);
 }
+
+// A bobbing obstacle (a kinematic body with a trigger) resting in a wall, or a kinematic block
+// resting in a static trigger: nothing dynamic touches them, and the pair is looked at again only
+// when one side changes. It still says Stay every step, and whatever changes on either side — a
+// move by code, a new size, a move back — gives its Exit or Enter on the next step.
+struct RestCase {
+    const char* name;
+    bool staticTrigger;  // the static side is the trigger (else the kinematic body's collider is)
+    std::function<void(GameObject& fixed, GameObject& mover)> change;
+    bool touchingAfter;
+};
+
+class RestingPair : public physics_test::PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(RestingPair, StaysEveryStepAndSeesEveryChange) {
+    const RestCase& tc = GetParam();
+    GameObject* fixed = StaticBox("Fixed", {0, 0, 0}, {4, 1, 4}, tc.staticTrigger);
+    auto* fixedLog = fixed->AddComponent<ContactLog>();
+    GameObject* mover = StaticBox("Mover", {0, 0.5f, 0}, {1, 1, 1}, !tc.staticTrigger);
+    mover->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* moverLog = mover->AddComponent<ContactLog>();
+    Steps(10);
+    ASSERT_EQ(moverLog->Story(), (std::vector<std::string>{"TriggerEnter:Fixed"}));
+    EXPECT_EQ(moverLog->Count("TriggerStay"), 9) << "one Stay per step while resting";
+    EXPECT_EQ(fixedLog->Count("TriggerStay"), 9);
+    const auto points = moverLog->entries.back().points;
+    EXPECT_FALSE(points.empty());
+
+    tc.change(*fixed, *mover);
+    Steps(3);
+    if (tc.touchingAfter) {
+        EXPECT_EQ(moverLog->Story(), (std::vector<std::string>{"TriggerEnter:Fixed"}));
+        EXPECT_EQ(moverLog->Count("TriggerStay"), 12);
+        EXPECT_NE(moverLog->entries.back().points, points) << "the points follow the change";
+    } else {
+        EXPECT_EQ(moverLog->Story(), (std::vector<std::string>{"TriggerEnter:Fixed", "TriggerExit:Fixed"}));
+        EXPECT_EQ(fixedLog->Story(), (std::vector<std::string>{"TriggerEnter:Mover", "TriggerExit:Mover"}));
+        // And back again: a fresh Enter.
+        fixed->transform().SetPosition({0, 0, 0});
+        fixed->GetComponent<BoxCollider>()->SetSize({4, 1, 4});
+        mover->transform().SetPosition({0, 0.5f, 0});
+        mover->GetComponent<BoxCollider>()->SetCenter({0, 0, 0});
+        Steps(2);
+        EXPECT_EQ(moverLog->Count("TriggerEnter", "Fixed"), 2);
+    }
+    EXPECT_EQ(physics->touchingPairCount(), 1u);
+}
+
+void MoveFixed(GameObject& fixed, GameObject&) {
+    fixed.transform().SetPosition({0, -5, 0});
+}
+void ShrinkFixed(GameObject& fixed, GameObject&) {
+    fixed.GetComponent<BoxCollider>()->SetSize({4, 0.01f, 4});
+    fixed.transform().SetPosition({0, -0.6f, 0});
+}
+void NudgeFixed(GameObject& fixed, GameObject&) {
+    fixed.transform().SetPosition({0.3f, 0.1f, 0});
+}
+void GrowFixed(GameObject& fixed, GameObject&) {
+    fixed.GetComponent<BoxCollider>()->SetSize({4, 1.4f, 4});
+}
+void MoveMover(GameObject&, GameObject& mover) {
+    mover.transform().SetPosition({0, 3, 0});
+}
+void ShrinkMover(GameObject&, GameObject& mover) {
+    mover.GetComponent<BoxCollider>()->SetCenter({0, 2, 0});
+}
+void NudgeMover(GameObject&, GameObject& mover) {
+    mover.transform().SetPosition({0.7f, 0.45f, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestingPair,
+                         ::testing::Values(RestCase{"WallMovedByCode", false, MoveFixed, false},
+                                           RestCase{"WallShrunk", false, ShrinkFixed, false},
+                                           RestCase{"WallNudged", false, NudgeFixed, true},
+                                           RestCase{"WallGrown", false, GrowFixed, true},
+                                           RestCase{"ObstacleMovedAway", false, MoveMover, false},
+                                           RestCase{"ObstacleTriggerMovedOff", false, ShrinkMover, false},
+                                           RestCase{"ObstacleNudged", false, NudgeMover, true},
+                                           RestCase{"TriggerMovedByCode", true, MoveFixed, false},
+                                           RestCase{"TriggerNudged", true, NudgeFixed, true},
+                                           RestCase{"TriggerGrown", true, GrowFixed, true},
+                                           RestCase{"BlockMovedAway", true, MoveMover, false},
+                                           RestCase{"BlockNudged", true, NudgeMover, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

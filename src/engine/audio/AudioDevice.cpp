@@ -205,6 +205,15 @@ void AudioDevice::Close() {
     frequency_ = 0;
 }
 
+void AudioDevice::FollowClock(std::function<double()> clock) {
+    const bool mixing = !clock_;
+    clock_ = std::move(clock);
+    if (!device_ || mixing == !clock_ || !alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) return;
+    const char* call = clock_ ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT";
+    if (auto* f = reinterpret_cast<void(ALC_APIENTRY*)(ALCdevice*)>(alcGetProcAddress(device_, call)))
+        f(device_);
+}
+
 bool AudioDevice::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, float pitch) {
     if (!pool_) return false;
     return pool_->Play(std::move(clip), volume, pitch);

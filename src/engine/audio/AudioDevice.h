@@ -15,7 +15,8 @@ class AudioSourcePool;
 
 // Where the mixed sound goes.
 //   Default — the system's output device (whatever OpenAL Soft picks from its own configuration).
-//   Null    — mixed and timed as for a real device, then thrown away: for headless runs.
+//   Null    — mixed and timed as for a real device, then thrown away: for headless runs (which
+//             follow a clock instead, and mix nothing; see FollowClock).
 //   Wave    — everything played is written to a WAV file (32-bit float, stereo, 44.1 kHz), paced
 //             in real time; the file's header is complete once the device is closed.
 enum class AudioBackend { Default, Null, Wave };
@@ -65,8 +66,10 @@ public:
 
     // A clock (seconds) that sources follow instead of the mixer's: a source sounds while its clip's
     // length has not passed on it. Set for the null device of a headless run, whose frames are not
-    // paced in real time, so that a one-shot ends after its length in game time.
-    void FollowClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    // paced in real time, so that a one-shot ends after its length in game time. Nothing of the
+    // mixer is read then, and nobody hears it: it is paused (no mixing thread runs) until the clock
+    // is taken away again.
+    void FollowClock(std::function<double()> clock);
     // The clock of the open device, or null when it follows the mixer.
     static const std::function<double()>* Clock();
 

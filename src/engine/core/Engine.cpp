@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <filesystem>
 
@@ -18,6 +19,7 @@ Engine::Engine(EngineOptions options, Settings settings)
       random_(options_.seed) {
     assert(!gCurrent && "only one engine at a time");
     gCurrent = this;
+    NewSystemsEpoch();
     time_.fixedDeltaTime = options_.fixedDeltaTime > 0.0f ? options_.fixedDeltaTime : 0.02f;
     if (options_.openLogFile && !options_.dataDir.empty())
         Log::OpenFile((std::filesystem::path(options_.dataDir) / "scrivel.log").string());
@@ -29,10 +31,20 @@ Engine::Engine(EngineOptions options, Settings settings)
     localization_.SetLanguage(language.empty() ? "Chinese" : language);
 }
 
+void Engine::NewSystemsEpoch() {
+    static std::atomic<std::uint64_t> next{1};
+    systemsEpoch_ = next++;
+}
+
 Engine::~Engine() {
     routines_.StopAll();
     tweens_.KillAll();
     world_.Clear();
+    // In order; a system going away finds none of those already gone.
+    for (auto& s : systems_) {
+        s.reset();
+        NewSystemsEpoch();
+    }
     systems_.clear();
     prefs_.Close();
     if (options_.openLogFile && !options_.dataDir.empty()) Log::CloseFile();

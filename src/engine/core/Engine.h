@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -63,13 +64,28 @@ public:
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
         systems_.push_back(std::move(s));
+        NewSystemsEpoch();
         return ref;
     }
     template <class T>
     T* GetSystem() const {
-        for (const auto& s : systems_)
-            if (auto* p = dynamic_cast<T*>(s.get())) return p;
-        return nullptr;
+        // A frame asks for the same few systems many times: each type is looked for once per set
+        // of systems (an epoch is never reused, by this engine or a later one).
+        struct Cache {
+            std::uint64_t epoch = 0;
+            T* system = nullptr;
+        };
+        thread_local Cache cache;
+        if (cache.epoch != systemsEpoch_) {
+            cache.system = nullptr;
+            for (const auto& s : systems_)
+                if (auto* p = dynamic_cast<T*>(s.get())) {
+                    cache.system = p;
+                    break;
+                }
+            cache.epoch = systemsEpoch_;
+        }
+        return cache.system;
     }
 
     // One whole frame with `realDelta` seconds since the last (clamped to the maximum delta).
@@ -103,6 +119,8 @@ private:
     Localization localization_;
     World world_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::uint64_t systemsEpoch_ = 0;  // changes with the set of systems
+    void NewSystemsEpoch();
     std::mt19937 random_;
     bool inFrame_ = false;
     bool quitRequested_ = false;

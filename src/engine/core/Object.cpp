@@ -19,11 +19,6 @@ void Object::MarkDestroyed() {
     ObjectTable::Instance().MarkDestroyed(id_);
 }
 
-ObjectTable& ObjectTable::Instance() {
-    static ObjectTable table;
-    return table;
-}
-
 ObjectId ObjectTable::Add(Object* obj) {
     std::uint32_t index;
     if (!free_.empty()) {
@@ -56,13 +51,6 @@ void ObjectTable::MarkDestroyed(ObjectId id) {
     if (id.index >= slots_.size()) return;
     Slot& s = slots_[id.index];
     if (s.generation == id.generation) s.destroyed = true;
-}
-
-Object* ObjectTable::Find(ObjectId id) const {
-    if (id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    if (s.generation != id.generation || s.destroyed) return nullptr;
-    return s.object;
 }
 
 }  // namespace engine

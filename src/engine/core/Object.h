@@ -37,13 +37,21 @@ private:
 // Registry of live objects by id. It owns nothing; objects add and remove themselves.
 class ObjectTable {
 public:
-    static ObjectTable& Instance();
+    static ObjectTable& Instance() {
+        static ObjectTable table;
+        return table;
+    }
 
     ObjectId Add(Object* obj);
     void Remove(ObjectId id);
     void MarkDestroyed(ObjectId id);
-    // Null when the id is stale, freed or marked destroyed.
-    Object* Find(ObjectId id) const;
+    // Null when the id is stale, freed or marked destroyed. Inline: every handle reads through it.
+    Object* Find(ObjectId id) const {
+        if (id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        if (s.generation != id.generation || s.destroyed) return nullptr;
+        return s.object;
+    }
     std::size_t LiveCount() const { return live_; }
 
 private:

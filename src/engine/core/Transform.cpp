@@ -66,7 +66,6 @@ void Transform::SetSiblingIndex(int index) {
     c.erase(std::find(c.begin(), c.end(), this));
     index = std::clamp(index, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + index, this);
-    parent_->Touch();
 }
 
 void Transform::SetAsLastSibling() {
@@ -146,9 +145,10 @@ void Transform::NotifyParentChanged() {
 
 void Transform::Detach() {
     if (!parent_) return;
+    // The parent and its other children stay where they are: only this branch is touched (by the
+    // caller), or a whole level would be followed again each time one of its pieces goes.
     auto& c = parent_->children_;
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
-    parent_->Touch();
     parent_ = nullptr;
 }
 

@@ -169,18 +169,54 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 }
 }  // namespace
 
+// Trigger pairs between pieces that only move when code moves them (static pieces, triggers,
+// kinematic bodies) are looked at again only when one of the two changed since the last look: the
+// narrow phase of an unchanged pair gives the points it already holds. Each object carries (user
+// index 2) the number of narrow phases done when it last changed; each pair the number done when
+// it was last looked at, plus one (0: never). Pairs with a dynamic body, solid pairs and pairs
+// Bullet skips itself (both asleep) go the usual way.
+struct RestingDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    int narrowPhases = 0;  // done so far
+
+    static bool MovesOnlyWhenMoved(const btCollisionObject* o) { return o->isStaticOrKinematicObject(); }
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto& self = static_cast<RestingDispatcher&>(d);
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const bool resting = MovesOnlyWhenMoved(a) && MovesOnlyWhenMoved(b) &&
+                             !(a->hasContactResponse() && b->hasContactResponse());
+        if (!resting) {
+            defaultNearCallback(pair, d, info);
+            return;
+        }
+        const int lookedAt = pair.m_internalTmpValue;
+        if (pair.m_algorithm && lookedAt > 0 && a->getUserIndex2() < lookedAt &&
+            b->getUserIndex2() < lookedAt)
+            return;
+        if (!d.needsCollision(a, b)) return;
+        defaultNearCallback(pair, d, info);
+        if (pair.m_algorithm) pair.m_internalTmpValue = self.narrowPhases + 1;
+    }
+};
+
 struct PhysicsSystem::Bullet {
     btDefaultCollisionConfiguration config{PoolSizes()};
-    btCollisionDispatcher dispatcher{&config};
+    RestingDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     OwnerFilter filter;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::unordered_map<const Collider*, ColliderSlot*> colliderSlots;
+    // By the collider as a component: a changed object's components are looked up without a cast.
+    std::unordered_map<const Component*, ColliderSlot*> colliderSlots;
     std::unordered_map<const Rigidbody*, BodySlot*> bodySlots;
     std::vector<TouchPoint> touchPoints;  // scratch for the step's contacts
     bool placeDirty = false;
     bool bodiesDirty = false;
+    // Something about `o` that the narrow phase reads changed: its pose, shape or contact points.
+    void Changed(const btCollisionObject* o) const {
+        if (o) const_cast<btCollisionObject*>(o)->setUserIndex2(dispatcher.narrowPhases);
+    }
 };
 
 namespace {
@@ -210,6 +246,7 @@ glm::vec3 ReadGravity(const Settings& settings) {
 }  // namespace
 
 PhysicsSystem::PhysicsSystem() : bt_(std::make_unique<Bullet>()) {
+    bt_->dispatcher.setNearCallback(&RestingDispatcher::Near);
     bt_->world.setForceUpdateAllAabbs(false);
     // Pieces that move every step (sliding, bobbing, spinning obstacles) keep a box stretched one half
     // size ahead of their motion, so the broadphase re-files them every few steps, not every step.
@@ -454,6 +491,7 @@ void PhysicsSystem::Place(ColliderSlot& s) {
         const btTransform pose = ShapePose(*s.transform, s.scaled);
         obj->setWorldTransform(pose);
         obj->setInterpolationWorldTransform(pose);
+        bt_->Changed(obj.get());
         // Static pieces sleep (their boxes are refreshed only when they move); a body's trigger
         // travels with the body, so it stays awake.
         obj->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -521,6 +559,7 @@ void PhysicsSystem::BuildBody(BodySlot& b) {
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b);
     b.body->setUserIndex(kBodyObject);
+    bt_->Changed(b.body.get());
     const btTransform pose = ObjectPose(*b.transform);
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
@@ -546,6 +585,7 @@ void PhysicsSystem::ApplyParams(BodySlot& b, bool initial) {
     b.params = p;
     b.paramsDt = stepDt_;
     btRigidBody& body = *b.body;
+    bt_->Changed(&body);
     if (kinematicChanged && b.inWorld) {
         bt_->world.removeRigidBody(&body);
         b.inWorld = false;
@@ -583,6 +623,7 @@ void PhysicsSystem::ReleaseDirectShape(BodySlot& b) {
     if (b.inWorld) bt_->world.removeRigidBody(b.body.get());
     b.inWorld = false;
     b.body->setCollisionShape(b.compound.get());
+    bt_->Changed(b.body.get());
     b.direct = false;
     b.offset = btTransform::getIdentity();
     b.childrenDirty = true;
@@ -603,6 +644,7 @@ void PhysicsSystem::UpdateMass(BodySlot& b) {
 void PhysicsSystem::RebuildShape(BodySlot& b) {
     b.childrenDirty = false;
     b.childrenMoved = false;
+    bt_->Changed(b.body.get());
     btCompoundShape& c = *b.compound;
     while (c.getNumChildShapes() > 0) c.removeChildShapeByIndex(c.getNumChildShapes() - 1);
     const bool direct = b.children.size() == 1;
@@ -719,6 +761,7 @@ void PhysicsSystem::SyncCollider(ColliderSlot& s) {
     if (resized) {
         s.scaled = scaled;
         PhysicsShapes::Resize(*s.shape, scaled);
+        if (s.body) bt_->Changed(s.body->body.get());
         if (s.object) {
             ForgetTriggerPoints(s.object.get());
             PruneStalePoints(s.object.get(), btTransform::getIdentity(), -1, s.scaled.halfExtents);
@@ -729,6 +772,7 @@ void PhysicsSystem::SyncCollider(ColliderSlot& s) {
     if (s.object) {
         const btTransform pose = ShapePose(w, s.scaled);
         s.object->setWorldTransform(pose);
+        bt_->Changed(s.object.get());
         if (!s.body) {
             // A static piece that code moved: refresh its box now, it is not refreshed in the step.
             s.object->setInterpolationWorldTransform(pose);
@@ -745,6 +789,7 @@ void PhysicsSystem::PruneStalePoints(const btCollisionObject* o, const btTransfo
     // longer is (a floor shrunk to nothing would still hold the body up). Those go; the step finds
     // the contacts that are really there.
     constexpr float kTolerance = 0.02f;
+    bt_->Changed(o);
     const btTransform toShape = shapeFrame.inverse();
     const btVector3 limit(halfExtents.x + kTolerance, halfExtents.y + kTolerance, halfExtents.z + kTolerance);
     btCollisionDispatcher& d = bt_->dispatcher;
@@ -768,6 +813,7 @@ void PhysicsSystem::ForgetTriggerPoints(const btCollisionObject* o) {
     // points must be where it touches now, so they are found afresh in the step. Solid contacts
     // keep theirs: the solver needs them to keep a resting body resting.
     if (!o) return;
+    bt_->Changed(o);
     btCollisionDispatcher& d = bt_->dispatcher;
     for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -778,6 +824,7 @@ void PhysicsSystem::ForgetTriggerPoints(const btCollisionObject* o) {
 }
 
 void PhysicsSystem::RebaseContactPoints(const btCollisionObject* o, const btTransform& fix) {
+    bt_->Changed(o);
     btCollisionDispatcher& d = bt_->dispatcher;
     for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -799,6 +846,7 @@ void PhysicsSystem::SyncBody(BodySlot& b) {
     bool moved = false;
     if (b.childrenMoved && !b.childrenDirty) {
         b.childrenMoved = false;
+        bt_->Changed(b.body.get());
         if (b.direct) {
             const ColliderSlot* s = b.children.front();
             const btTransform offset = RelativePose(*b.transform, *s->transform, s->scaled);
@@ -832,6 +880,7 @@ void PhysicsSystem::SyncBody(BodySlot& b) {
         b.version = v;
         const btTransform pose = ObjectPose(*b.transform) * b.offset;
         b.body->setWorldTransform(pose);
+        bt_->Changed(b.body.get());
         // A kinematic body keeps its previous pose here so the step knows how fast it moved.
         if (!b.params.isKinematic) b.body->setInterpolationWorldTransform(pose);
         b.body->activate(true);
@@ -855,9 +904,7 @@ void PhysicsSystem::SyncTransforms() {
     Engine::Get().world().TakeChanged(changed_);
     for (Transform* t : changed_) {
         for (const auto& c : t->gameObject().components()) {
-            const auto* collider = dynamic_cast<const Collider*>(c.get());
-            if (!collider) continue;
-            auto it = bt_->colliderSlots.find(collider);
+            auto it = bt_->colliderSlots.find(c.get());
             if (it == bt_->colliderSlots.end()) continue;
             ColliderSlot& s = *it->second;
             if (s.collider->destroyed())
@@ -892,6 +939,7 @@ void PhysicsSystem::FixedStep(float dt) {
     stepDt_ = dt;
     SyncTransforms();
     bt_->world.stepSimulation(dt, 0, dt);
+    ++bt_->dispatcher.narrowPhases;
     WriteBack();
     CollectContacts();
     Deliver();
@@ -950,7 +998,9 @@ void PhysicsSystem::CollectContacts() {
         return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
     });
 
-    current_.clear();
+    // The step's pairs go into the scratch list, whose vectors keep their room from step to step.
+    current_.pairs.clear();
+    current_.points.clear();
     for (std::size_t i = 0; i < pts.size();) {
         const TouchPoint& first = pts[i];
         Pair p;
@@ -966,81 +1016,94 @@ void PhysicsSystem::CollectContacts() {
             p.bodyObjectB = first.b->body->rb->gameObject().id();
         p.trigger = first.a->desc.trigger || first.b->desc.trigger;
         p.relativeVelocity = first.relativeVelocity;
+        p.firstPoint = static_cast<std::uint32_t>(current_.points.size());
         glm::vec3 nsum(0.0f);
         for (; i < pts.size() && pts[i].keyA == p.keyA && pts[i].keyB == p.keyB; ++i) {
-            p.points.push_back(pts[i].point);
+            current_.points.push_back(pts[i].point);
             nsum += pts[i].normal;
         }
+        p.pointCount = static_cast<std::uint32_t>(current_.points.size()) - p.firstPoint;
         const float len = glm::length(nsum);
         p.normal = len > 1e-6f ? nsum / len : glm::vec3(0, 1, 0);
-        current_.push_back(std::move(p));
+        current_.pairs.push_back(p);
     }
 
-    // Compare with what touched last step: both lists are sorted by key.
+    // Compare with what touched last step: both lists are sorted by key. Pairs ended by a removal
+    // since then are gone already (their Exit, if any, is queued).
     events_.clear();
+    const std::vector<Pair>& before = pairs_.pairs;
+    std::vector<Pair>& now = current_.pairs;
     std::size_t i = 0, j = 0;
     auto less = [](const Pair& x, const Pair& y) {
         return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
     };
-    while (i < pairs_.size() || j < current_.size()) {
-        if (j == current_.size() || (i < pairs_.size() && less(pairs_[i], current_[j]))) {
-            if (pairs_[i].announced) events_.emplace_back(EventKind::Exit, pairs_[i]);
+    auto index = [](std::size_t k) { return static_cast<std::uint32_t>(k); };
+    for (;;) {
+        while (i < before.size() && before[i].ended) ++i;
+        if (i == before.size() && j == now.size()) break;
+        if (j == now.size() || (i < before.size() && less(before[i], now[j]))) {
+            if (before[i].announced) events_.push_back({EventKind::Exit, index(i)});
             ++i;
-        } else if (i == pairs_.size() || less(current_[j], pairs_[i])) {
-            events_.emplace_back(EventKind::Enter, current_[j]);
+        } else if (i == before.size() || less(now[j], before[i])) {
+            events_.push_back({EventKind::Enter, index(j)});
             ++j;
         } else {
-            current_[j].announced = pairs_[i].announced;
-            events_.emplace_back(current_[j].announced ? EventKind::Stay : EventKind::Enter, current_[j]);
+            now[j].announced = before[i].announced;
+            events_.push_back({now[j].announced ? EventKind::Stay : EventKind::Enter, index(j)});
             ++i;
             ++j;
         }
     }
-    pairs_.swap(current_);
+    std::swap(pairs_, current_);
+}
+
+std::size_t PhysicsSystem::touchingPairCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(pairs_.pairs.begin(), pairs_.pairs.end(), [](const Pair& p) { return !p.ended; }));
 }
 
 void PhysicsSystem::EndPairsOf(ObjectId collider, bool silent) {
-    for (std::size_t i = 0; i < pairs_.size();) {
-        Pair& p = pairs_[i];
-        if (p.colliderA == collider || p.colliderB == collider) {
-            if (!silent && p.announced) {
-                Pair e = p;
-                e.exitToA = p.colliderA != collider;
-                e.exitToB = p.colliderB != collider;
-                exits_.push_back(std::move(e));
-            }
-            pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
+    // Marked, not erased: this step's events still name the pairs by their place in the list.
+    for (Pair& p : pairs_.pairs) {
+        if (p.ended || (p.colliderA != collider && p.colliderB != collider)) continue;
+        if (!silent && p.announced) {
+            PendingExit e{p, {}};
+            e.pair.exitToA = p.colliderA != collider;
+            e.pair.exitToB = p.colliderB != collider;
+            const auto from = pairs_.points.begin() + p.firstPoint;
+            e.points.assign(from, from + p.pointCount);
+            exits_.push_back(std::move(e));
         }
-        ++i;
+        p.ended = true;
     }
 }
 
 void PhysicsSystem::Deliver() {
     auto flushExits = [this] {
         while (!exits_.empty()) {
-            std::vector<Pair> batch;
+            std::vector<PendingExit> batch;
             batch.swap(exits_);
-            for (const Pair& p : batch) DeliverOne(EventKind::Exit, p, p.exitToA, p.exitToB);
+            for (const PendingExit& e : batch)
+                DeliverOne(EventKind::Exit, e.pair, e.points.data(), e.points.size(), e.pair.exitToA,
+                           e.pair.exitToB);
         }
     };
     flushExits();  // colliders that left since the last step
-    // Walk by index: callbacks never touch events_, but may end pairs (which queues exits_).
+    // Walk by index: callbacks never touch events_ or move the lists' pairs, but may end pairs
+    // (which marks them and queues exits_). A pair is handed over as the step found it.
     for (std::size_t k = 0; k < events_.size(); ++k) {
-        auto& [kind, pair] = events_[k];
-        if (kind == EventKind::Enter) {
-            // Announced before the calls, so a callback that removes a side still sends the Exit.
-            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), pair, [](const Pair& x, const Pair& y) {
-                return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
-            });
-            if (it != pairs_.end() && it->keyA == pair.keyA && it->keyB == pair.keyB) it->announced = true;
-        }
-        DeliverOne(kind, pair, true, true);
+        const Event ev = events_[k];
+        PairList& list = ev.kind == EventKind::Exit ? current_ : pairs_;
+        Pair& pair = list.pairs[ev.index];
+        // Announced before the calls, so a callback that removes a side still sends the Exit.
+        if (ev.kind == EventKind::Enter && !pair.ended) pair.announced = true;
+        DeliverOne(ev.kind, pair, list.points.data() + pair.firstPoint, pair.pointCount, true, true);
     }
     flushExits();  // colliders removed by the callbacks
 }
 
-void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB) {
+void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, const glm::vec3* points, std::size_t pointCount,
+                               bool toA, bool toB) {
     ObjectTable& table = ObjectTable::Instance();
     auto bothAlive = [&] {
         return Alive(p.colliderA) && Alive(p.colliderB) && Alive(p.objectA) && Alive(p.objectB);
@@ -1055,10 +1118,11 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
         {Component::CollisionEnterCall, Component::CollisionStayCall, Component::CollisionExitCall},
         {Component::TriggerEnterCall, Component::TriggerStayCall, Component::TriggerExitCall}};
     const Component::ContactCall call = kCalls[p.trigger ? 1 : 0][static_cast<int>(kind)];
-    std::vector<ObjectId> targets;
+    // What was checked holds until a callback runs; from then on it is checked before each call.
+    bool called = false;
     for (int side = 0; side < 2; ++side) {
         if ((side == 0 && !toA) || (side == 1 && !toB)) continue;
-        if (!bothAlive()) return;
+        if (called && !bothAlive()) return;
         const ObjectId self = side == 0 ? p.objectA : p.objectB;
         const ObjectId bodyObject = side == 0 ? p.bodyObjectA : p.bodyObjectB;
         const ObjectId otherObject = side == 0 ? p.objectB : p.objectA;
@@ -1069,12 +1133,12 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
             if (!rid.valid()) continue;
             auto* go = static_cast<GameObject*>(table.Find(rid));
             if (!go || !go->activeInHierarchy()) continue;
-            targets.clear();
+            targets_.clear();
             for (const auto& c : go->components())
-                if (c.get() != &go->transform() && c->HandlesContact(call)) targets.push_back(c->id());
-            for (ObjectId cid : targets) {
+                if (c.get() != &go->transform() && c->HandlesContact(call)) targets_.push_back(c->id());
+            for (ObjectId cid : targets_) {
                 // Any earlier call may have destroyed this component, its object or the other side.
-                if (!bothAlive() || !Alive(rid) || !go->activeInHierarchy()) break;
+                if (called && (!bothAlive() || !Alive(rid) || !go->activeInHierarchy())) break;
                 auto* c = static_cast<Component*>(table.Find(cid));
                 if (!c || !c->enabled()) continue;
                 if (!contact) {
@@ -1082,7 +1146,7 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
                     contact->other = Ref<GameObject>(static_cast<GameObject*>(table.Find(otherObject)));
                     contact->otherCollider =
                         Ref<Component>(static_cast<Component*>(table.Find(otherCollider)));
-                    contact->points = p.points;
+                    contact->points.assign(points, points + pointCount);
                     contact->normal = side == 0 ? p.normal : -p.normal;
                     contact->relativeVelocity = side == 0 ? p.relativeVelocity : -p.relativeVelocity;
                 }
@@ -1106,6 +1170,7 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB
                         c->OnTriggerExit(*contact);
                         break;
                 }
+                called = true;
             }
         }
     }

@@ -77,7 +77,7 @@ public:
     // What the world holds (tests, diagnostics).
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t bodyCount() const { return bodies_.size(); }
-    std::size_t touchingPairCount() const { return pairs_.size(); }
+    std::size_t touchingPairCount() const;
     btDiscreteDynamicsWorld& bulletWorld();
 
     struct ColliderSlot;
@@ -91,11 +91,26 @@ private:
         ObjectId objectA, objectB;
         ObjectId bodyObjectA, bodyObjectB;  // the Rigidbody's object, when it is another one
         bool trigger = false;
-        bool announced = false;               // its Enter went out
-        bool exitToA = true, exitToB = true;  // for pairs ended by a removal: who hears the Exit
+        bool announced = false;                        // its Enter went out
+        bool ended = false;                            // a side left the world since the step found it
+        bool exitToA = true, exitToB = true;           // for pairs ended by a removal: who hears the Exit
+        std::uint32_t firstPoint = 0, pointCount = 0;  // in the points of its list
+        glm::vec3 normal{0.0f, 1.0f, 0.0f};            // from B towards A
+        glm::vec3 relativeVelocity{0.0f};              // of A relative to B
+    };
+    // The touching pairs of one step, sorted by key, and their points.
+    struct PairList {
+        std::vector<Pair> pairs;
         std::vector<glm::vec3> points;
-        glm::vec3 normal{0.0f, 1.0f, 0.0f};  // from B towards A
-        glm::vec3 relativeVelocity{0.0f};    // of A relative to B
+    };
+    // A pair ended by a removal, kept with its own points until it is delivered.
+    struct PendingExit {
+        Pair pair;
+        std::vector<glm::vec3> points;
+    };
+    struct Event {
+        EventKind kind;
+        std::uint32_t index;  // Exit: in last step's list; Enter and Stay: in this step's
     };
     void Reconcile();
     void Place(ColliderSlot& s);
@@ -114,7 +129,8 @@ private:
     void WriteBack();
     void CollectContacts();
     void Deliver();
-    void DeliverOne(EventKind kind, const Pair& p, bool toA, bool toB);
+    void DeliverOne(EventKind kind, const Pair& p, const glm::vec3* points, std::size_t pointCount, bool toA,
+                    bool toB);
     void EndPairsOf(ObjectId collider, bool silent);
     BodySlot* FindBodyFor(const ColliderSlot& s) const;
     float DampingFor(float drag) const;
@@ -126,11 +142,12 @@ private:
     bool structureDirty_ = false;
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;
     std::vector<std::unique_ptr<BodySlot>> bodies_;
-    std::vector<Pair> pairs_;          // touching now, sorted by key
-    std::vector<Pair> current_;        // scratch for the step's contacts
-    std::vector<Pair> exits_;          // pairs ended by removal, waiting for delivery
+    PairList pairs_;                   // touching now
+    PairList current_;                 // scratch for the step's contacts; last step's list while delivering
+    std::vector<PendingExit> exits_;   // pairs ended by removal, waiting for delivery
     std::vector<Transform*> changed_;  // scratch: the world's changed transforms of this step
-    std::vector<std::pair<EventKind, Pair>> events_;
+    std::vector<Event> events_;
+    std::vector<ObjectId> targets_;  // scratch: the components of one receiver that want a call
 };
 
 }  // namespace engine
