@@ -12,6 +12,7 @@ import argparse
 import json
 import os
 import random
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -21,17 +22,32 @@ import time
 
 
 def stored(db):
-    """(integrity answer, stored level or None)."""
+    """(integrity answer, stored level or None).
+
+    Reads a copy of the store and its write-ahead log through an ordinary connection, so the log is
+    replayed as the game's next start would replay it. A kill during the first start can leave a
+    database whose table was never committed: that store holds nothing, which is not damage.
+    """
     if not os.path.exists(db):
         return "ok", None
-    con = sqlite3.connect("file:%s?mode=ro" % db, uri=True)
+    work = tempfile.mkdtemp(prefix="scrivel-kill-check-")
     try:
-        check = con.execute("PRAGMA integrity_check").fetchone()[0]
-        row = con.execute("SELECT value FROM prefs WHERE key='scrivel_player_key'").fetchone()
-    except sqlite3.DatabaseError as e:
-        return "error: %s" % e, None
+        for suffix in ("", "-wal", "-shm"):
+            if os.path.exists(db + suffix):
+                shutil.copyfile(db + suffix, os.path.join(work, "prefs.db" + suffix))
+        con = sqlite3.connect(os.path.join(work, "prefs.db"))
+        try:
+            check = con.execute("PRAGMA integrity_check").fetchone()[0]
+            has_table = con.execute("SELECT 1 FROM sqlite_master WHERE type='table' AND name='prefs'").fetchone()
+            row = None
+            if has_table:
+                row = con.execute("SELECT value FROM prefs WHERE key='scrivel_player_key'").fetchone()
+        except sqlite3.DatabaseError as e:
+            return "error: %s" % e, None
+        finally:
+            con.close()
     finally:
-        con.close()
+        shutil.rmtree(work, ignore_errors=True)
     if row is None:
         return check, None
     return check, json.loads(row[0])["level"]
