@@ -14,6 +14,7 @@
 #include "app/GamePrepare.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/input/Input.h"
 
@@ -24,8 +25,11 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
@@ -432,15 +436,118 @@ TEST(Screenshot, MousePressedOnTheHintAndMovedSidewaysStartsTheRun) {
     EXPECT_FALSE(view->hasTouch);
 }
 
-TEST(Screenshot, ShadersAlsoBuildAsGlslEs) {
-    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
-    if (!RunHereOrUnderXvfb()) return;
+// A small hidden window with a context of its own.
+std::unique_ptr<Window> SmallWindow(bool gles) {
     WindowConfig cfg;
     cfg.mode = DisplayMode::Offscreen;
     cfg.width = 72;
     cfg.height = 128;
-    cfg.gles = true;
-    auto w = Window::Create(cfg);
+    cfg.gles = gles;
+    return Window::Create(cfg);
+}
+
+// A linked program is kept between runs: the next build loads it and draws the same. A file cut
+// short, damaged or refused by the driver is compiled again with one warning and replaced; a file
+// for other sources is replaced without one.
+TEST(Screenshot, LinkedProgramsAreKeptBetweenRunsAndRebuiltWhenTheFileIsBad) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    auto w = SmallWindow(false);
+    if (!w) GTEST_SKIP() << "no GL context here";
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) GTEST_SKIP() << "the driver offers no program binaries";
+    testing_support::TempDir dir;
+    const ProgramCache cache((dir.path() / "shaders").string());
+    const fs::path file = cache.PathOf("sky");
+
+    GLuint fbo = 0, rb = 0, vao = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glViewport(0, 0, 4, 4);
+    struct Built {
+        bool ok = false, fromCache = false;
+        glm::ivec4 pixel{-1};
+    };
+    const auto build = [&](std::string_view fragment) {
+        Shader s;
+        Built b;
+        b.ok = s.Build("sky", ShaderSources::kSkyVertex, fragment, false, &cache);
+        b.fromCache = s.fromCache();
+        if (!b.ok) return b;
+        s.Use();
+        for (const char* u : {"u_top", "u_horizon", "u_bottom"}) s.Set(u, glm::vec3(0.2f, 0.4f, 0.6f));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        std::uint8_t px[4] = {};
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        b.pixel = {px[0], px[1], px[2], px[3]};
+        return b;
+    };
+    const auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto rewrite = [&](const std::string& b) { std::ofstream(file, std::ios::binary) << b; };
+
+    const Built first = build(ShaderSources::kSkyFragment);
+    ASSERT_TRUE(first.ok);
+    EXPECT_FALSE(first.fromCache);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(first.pixel, glm::ivec4(51, 102, 153, 255));
+    const Built again = build(ShaderSources::kSkyFragment);
+    EXPECT_TRUE(again.fromCache);
+    EXPECT_EQ(again.pixel, first.pixel) << "the stored program draws as the compiled one";
+
+    const std::string good = bytes();
+    ASSERT_GT(good.size(), 40u);
+    struct Bad {
+        const char* name;
+        std::string file;
+        int warnings;
+    };
+    std::string flipped = good, refused = good;
+    flipped[good.size() - 3] ^= 0x5a;
+    refused[24] ^= 0x01;  // the binary format: the check covers the binary only, the driver says no
+    const Bad bad[] = {{"cut short", good.substr(0, 12), 1},
+                       {"damaged", flipped, 1},
+                       {"refused", refused, 1},
+                       {"empty", "", 1}};
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
+        rewrite(b.file);
+        LogCapture log;
+        const Built built = build(ShaderSources::kSkyFragment);
+        EXPECT_TRUE(built.ok);
+        EXPECT_FALSE(built.fromCache);
+        EXPECT_EQ(built.pixel, first.pixel);
+        EXPECT_EQ(log.Count(LogLevel::Warning), b.warnings);
+        EXPECT_TRUE(build(ShaderSources::kSkyFragment).fromCache) << "replaced by a good one";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // Other sources under the same name: compiled, quietly, and stored for them.
+    const std::string other = std::string(ShaderSources::kSkyFragment) + "\n// changed\n";
+    LogCapture log;
+    EXPECT_FALSE(build(other).fromCache);
+    EXPECT_TRUE(build(other).fromCache);
+    EXPECT_FALSE(build(ShaderSources::kSkyFragment).fromCache);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+    glDeleteVertexArrays(1, &vao);
+    glDeleteRenderbuffers(1, &rb);
+    glDeleteFramebuffers(1, &fbo);
+}
+
+TEST(Screenshot, ShadersAlsoBuildAsGlslEs) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    auto w = SmallWindow(true);
     if (!w) GTEST_SKIP() << "no GLES 3.0 context here";
     Renderer r(w.get());
     EXPECT_TRUE(r.hasGl()) << "a shader failed as GLSL ES 3.00";

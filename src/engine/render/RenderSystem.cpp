@@ -56,7 +56,8 @@ RenderSystem::RenderSystem(const WindowConfig& config) {
         h.mode = DisplayMode::Headless;
         window_ = Window::Create(h);
     }
-    renderer_ = std::make_unique<Renderer>(window_.get());
+    const std::string data = Engine::Exists() ? Engine::Get().dataDir() : std::string();
+    renderer_ = std::make_unique<Renderer>(window_.get(), data.empty() ? data : data + "/shaders");
     if (Engine::Exists()) {
         RenderResources::Register(Engine::Get().resources());
         const int q = Engine::Get().settings().GetInt("quality", -1);

@@ -95,6 +95,7 @@ struct Renderer::GlState {
     std::vector<float> instanceData;
     int maxSamples = 0;
     bool es = false;
+    bool directResolveTried = false, directResolveRefused = false;
 
     ~GlState() {
         if (!Gl::Available()) return;
@@ -107,14 +108,17 @@ struct Renderer::GlState {
     }
 };
 
-Renderer::Renderer(Window* window) : window_(window) {
+Renderer::Renderer(Window* window, std::string programCacheDir)
+    : window_(window), programCache_(std::move(programCacheDir)) {
     if (!window_ || window_->headless() || !Gl::Available()) return;
     auto gl = std::make_unique<GlState>();
     gl->es = Gl::isEs();
-    bool ok = gl->mesh.Build("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment, gl->es);
-    ok = gl->blob.Build("blob", ShaderSources::kMeshVertex, ShaderSources::kBlobFragment, gl->es) && ok;
-    ok = gl->sky.Build("sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment, gl->es) && ok;
-    ok = gl->ui.Build("ui", ShaderSources::kUiVertex, ShaderSources::kUiFragment, gl->es) && ok;
+    const ProgramCache* cache = &programCache_;
+    bool ok = gl->mesh.Build("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment, gl->es, cache);
+    ok =
+        gl->blob.Build("blob", ShaderSources::kMeshVertex, ShaderSources::kBlobFragment, gl->es, cache) && ok;
+    ok = gl->sky.Build("sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment, gl->es, cache) && ok;
+    ok = gl->ui.Build("ui", ShaderSources::kUiVertex, ShaderSources::kUiFragment, gl->es, cache) && ok;
     if (!ok) {
         Log::Error("renderer: shaders failed; nothing will be drawn");
         return;
@@ -223,9 +227,18 @@ void Renderer::DrawScene(const CameraView& camera, const std::vector<DrawBatch>&
 
     if (!g.scene.Ensure(sw, sh, std::min(quality_.msaaSamples, g.maxSamples), true)) return;
     const int samples = g.scene.samples;
-    if (samples > 0 && !g.resolve.Ensure(sw, sh, 0, false)) return;
     if (window_->mode() == DisplayMode::Offscreen && !g.present.Ensure(drawable.x, drawable.y, 0, false))
         return;
+    // Multisamples resolve straight into the window when the scene fills it pixel for pixel (GL
+    // wants the same rectangle on both sides); a scaled or letterboxed scene goes through a
+    // resolved copy first. A driver that refuses the direct resolve is not asked again.
+    const bool direct = samples > 0 && !g.directResolveRefused && sw == drawable.x && sh == drawable.y &&
+                        vp.x == 0 && vp.y == 0 && vp.width == sw && vp.height == sh;
+    if (direct) {
+        g.resolve.Release();
+    } else if (samples > 0 && !g.resolve.Ensure(sw, sh, 0, false)) {
+        return;
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, g.scene.fbo);
     glViewport(0, 0, sw, sh);
@@ -345,6 +358,24 @@ void Renderer::DrawScene(const CameraView& camera, const std::vector<DrawBatch>&
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 
+    const GLuint dst = window_->mode() == DisplayMode::Offscreen ? g.present.fbo : 0;
+    if (direct) {
+        // The first time, earlier errors are reported first so that the blit's own is told apart.
+        if (!g.directResolveTried) Gl::Check("scene");
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const bool refused = !g.directResolveTried && glGetError() != GL_NO_ERROR;
+        g.directResolveTried = true;
+        if (!refused) {
+            glBindFramebuffer(GL_FRAMEBUFFER, dst);
+            return;
+        }
+        Log::Info("renderer: the window takes no direct resolve; resolving through a copy");
+        g.directResolveRefused = true;
+        if (!g.resolve.Ensure(sw, sh, 0, false)) return;
+    }
+
     // Resolve, then scale into the letterboxed area of the window.
     GLuint src = g.scene.fbo;
     if (samples > 0) {
@@ -353,11 +384,10 @@ void Renderer::DrawScene(const CameraView& camera, const std::vector<DrawBatch>&
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         src = g.resolve.fbo;
     }
-    const GLuint dst = window_->mode() == DisplayMode::Offscreen ? g.present.fbo : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, dst);
     glViewport(0, 0, drawable.x, drawable.y);
     glClearColor(barColor.r, barColor.g, barColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
     glBlitFramebuffer(0, 0, sw, sh, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height, GL_COLOR_BUFFER_BIT,

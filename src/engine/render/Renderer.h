@@ -10,6 +10,7 @@
 
 #include "engine/render/Bitmap.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Quality.h"
 #include "engine/render/SpriteBatch.h"
 
@@ -74,7 +75,8 @@ class Renderer {
 public:
     static constexpr std::uint32_t kMaxInstances = 512;
 
-    explicit Renderer(Window* window);
+    // Linked programs are kept in programCacheDir between runs ("" keeps none).
+    explicit Renderer(Window* window, std::string programCacheDir = "");
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -106,6 +108,7 @@ private:
     void DrawUi();
 
     Window* window_ = nullptr;
+    ProgramCache programCache_;
     Quality quality_ = Quality::ForLevel(5);
     LightSettings light_;
     std::vector<DrawItem> items_;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/ProgramCache.h"
 
 namespace engine {
 
@@ -41,22 +42,39 @@ std::string Shader::Header(bool es) {
               : "#version 330 core\n";
 }
 
-bool Shader::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
-                   bool es) {
+bool Shader::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, bool es,
+                   const ProgramCache* cache) {
     name_ = name;
+    fromCache_ = false;
     if (!Gl::Available()) return false;
     const std::string head = Header(es);
-    const GLuint vs = Compile(GL_VERTEX_SHADER, head + std::string(vertexBody), name);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, head + std::string(fragmentBody), name);
+    const std::string vertex = head + std::string(vertexBody), fragment = head + std::string(fragmentBody);
+    const std::uint64_t key = cache && cache->enabled() ? ProgramCache::Key(vertex, fragment) : 0;
+    if (cache) {
+        if (const unsigned p = cache->Load(name, key)) {
+            program_ = p;
+            generation_ = Gl::Generation();
+            locations_.clear();
+            fromCache_ = true;
+            return true;
+        }
+    }
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
         return false;
     }
     const GLuint p = glCreateProgram();
+    if (cache) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
+    // Detached, the shader objects (and the compiler's trees the driver keeps in them) go now,
+    // not when the program does.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
@@ -71,6 +89,7 @@ bool Shader::Build(std::string_view name, std::string_view vertexBody, std::stri
     program_ = p;
     generation_ = Gl::Generation();
     locations_.clear();
+    if (cache) cache->Store(name, key, p);
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class ProgramCache;
+
 // A GL program built from version-less GLSL: the header for desktop GL 3.3 core or GLES 3.00 is
 // put in front, so one source serves both.
 class Shader {
@@ -19,9 +21,13 @@ public:
     Shader& operator=(const Shader&) = delete;
 
     static std::string Header(bool es);
-    // Compiles and links; logs the compiler's messages and returns false on failure.
-    bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, bool es);
+    // Compiles and links; logs the compiler's messages and returns false on failure. With a cache,
+    // a binary stored by an earlier run is loaded instead, and a freshly linked program stored.
+    bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, bool es,
+               const ProgramCache* cache = nullptr);
     bool valid() const { return program_ != 0; }
+    // The last Build loaded a stored binary.
+    bool fromCache() const { return fromCache_; }
     void Use() const;
 
     void Set(const char* name, int v);
@@ -35,6 +41,7 @@ private:
     int Location(const char* name);
     unsigned program_ = 0;
     unsigned generation_ = 0;
+    bool fromCache_ = false;
     std::string name_;
     std::unordered_map<std::string, int> locations_;
 };
