@@ -14,19 +14,13 @@ void CustomGravity::BindFields(engine::FieldBinder& b) {
 
 void CustomGravity::OnEnable() {
     auto* rb = gameObject().GetComponent<engine::Rigidbody>();
-    if (!rb) {
-        m_rb.reset();
-        return;
-    }
-    m_rb = &gameObject();
-    rb->useGravity = false;
+    m_rb = rb;
+    if (rb) rb->useGravity = false;
 }
 
 void CustomGravity::FixedUpdate() {
-    if (engine::GameObject* go = m_rb.get())
-        if (auto* rb = go->GetComponent<engine::Rigidbody>())
-            rb->AddForce(glm::vec3(0.0f, globalGravity * gravityScale, 0.0f),
-                         engine::ForceMode::Acceleration);
+    if (engine::Rigidbody* rb = m_rb.get())
+        rb->AddForce(glm::vec3(0.0f, globalGravity * gravityScale, 0.0f), engine::ForceMode::Acceleration);
 }
 
 }  // namespace scrivel

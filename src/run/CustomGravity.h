@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace scrivel {
 
@@ -9,7 +10,7 @@ class CustomGravity : public engine::Component {
 public:
     float gravityScale = 1.0f;
     static float globalGravity;
-    engine::Ref<engine::GameObject> m_rb;
+    engine::Ref<engine::Rigidbody> m_rb;  // the body it pulls, found when enabled
 
     void BindFields(engine::FieldBinder& b) override;
     void OnEnable() override;
