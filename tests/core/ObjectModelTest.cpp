@@ -143,6 +143,44 @@ TEST_F(ObjectModel, PhasesWalkOnlyTheComponentsThatImplementThem) {
     EXPECT_EQ(w.PhaseListSize(Component::UpdatePhase), 1u);
 }
 
+// Components are called in the order of the world's objects (and of their components on each):
+// however the phase lists follow additions and removals, the order is the one a fresh look at the
+// objects gives, including after an object takes a freed one's place.
+TEST_F(ObjectModel, PhaseOrderFollowsTheWorldsObjectsThroughChanges) {
+    World& w = fx.engine().world();
+    auto add = [&](GameObject* go, const char* label) { go->AddComponent<Recorder>()->label = label; };
+    auto updates = [&] {
+        calls.clear();
+        fx.Frames(1);
+        std::vector<std::string> out;
+        for (const auto& c : calls)
+            if (c.size() > 7 && c.compare(c.size() - 7, 7, ".Update") == 0)
+                out.push_back(c.substr(0, c.size() - 7));
+        return out;
+    };
+    using Order = std::vector<std::string>;
+    GameObject* a = w.CreateGameObject("A");
+    add(a, "a");
+    GameObject* b = w.CreateGameObject("B");
+    add(b, "b");
+    GameObject* c = w.CreateGameObject("C");
+    add(c, "c");
+    EXPECT_EQ(updates(), (Order{"a", "b", "c"}));
+    add(c, "c2");  // on the newest object
+    EXPECT_EQ(updates(), (Order{"a", "b", "c", "c2"}));
+    add(a, "a2");  // on an older one: its place is by its object
+    EXPECT_EQ(updates(), (Order{"a", "a2", "b", "c", "c2"}));
+    w.Destroy(b->GetComponent<Recorder>());
+    EXPECT_EQ(updates(), (Order{"a", "a2", "c", "c2"}));
+    w.Destroy(a);  // freed at the end of the frame; the newest object takes its place
+    updates();
+    EXPECT_EQ(updates(), (Order{"c", "c2"}));
+    GameObject* d = w.CreateGameObject("D");
+    add(d, "d");
+    add(b, "b2");
+    EXPECT_EQ(updates(), (Order{"c", "c2", "b2", "d"}));
+}
+
 TEST_F(ObjectModel, TransformHierarchyAndEuler) {
     World& w = fx.engine().world();
     GameObject* parent = w.CreateGameObject("P");

@@ -41,6 +41,13 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, bool re
 
 void World::ComponentAdded(Component* c) {
     updateListDirty_ = true;
+    GameObject& owner = c->gameObject();
+    const bool newest =
+        !objects_.empty() && objects_.back().get() == &owner && owner.components_.back().get() == c;
+    if (phases_ != PhaseLists::Rebuild && newest)
+        phaseAppends_.push_back(c);
+    else
+        phases_ = PhaseLists::Rebuild;
     BumpStructure();
     if (batchDepth_ > 0) {
         batchComponents_.push_back(c);
@@ -121,7 +128,7 @@ void World::Destroy(GameObject* go) {
     else
         RemoveRoot(go);
     destroyQueue_.push_back(go);
-    updateListDirty_ = true;
+    LeaveLists();
     BumpStructure();
 }
 
@@ -134,7 +141,7 @@ void World::Destroy(Component* c) {
     c->MarkDestroyed();
     c->gameObject().transform_->NoteChanged();
     componentDestroyQueue_.push_back(c);
-    updateListDirty_ = true;
+    LeaveLists();
     BumpStructure();
 }
 
@@ -153,6 +160,9 @@ void World::CollectTree(GameObject* go, std::vector<GameObject*>& out) const {
 void World::FreeTree(GameObject* root) {
     std::vector<GameObject*> tree;
     CollectTree(root, tree);
+    // The tree is marked destroyed: its components leave the lists before they are freed.
+    LeaveLists();
+    FilterPhaseLists();
     // Last callbacks, children first, while every object of the tree is still readable.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* go = *it;
@@ -179,6 +189,8 @@ void World::FreeTree(GameObject* root) {
         if (idx < objects_.size() && objects_[idx].get() == go) {
             std::unique_ptr<GameObject> dead = std::move(objects_[idx]);
             if (idx + 1 != objects_.size()) {
+                // The last object takes the freed place: the lists' order changes if it has any.
+                if (objects_.back()->components_.size() > 1) phases_ = PhaseLists::Rebuild;
                 objects_[idx] = std::move(objects_.back());
                 objects_[idx]->worldIndex_ = idx;
             }
@@ -211,6 +223,8 @@ void World::FlushDestroyed() {
                 c->OnDisable();
             }
             if (c->awoken_) c->OnDestroy();
+            LeaveLists();
+            FilterPhaseLists();
             auto& list = go.components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
@@ -300,6 +314,13 @@ std::vector<GameObject*> World::SceneRoots() const {
 
 void World::RebuildUpdateList() {
     updateList_.clear();
+    for (const auto& go : objects_)
+        for (const auto& c : go->components_)
+            if (c.get() != go->transform_ && !c->destroyed()) updateList_.emplace_back(c.get(), c->id());
+    updateListDirty_ = false;
+}
+
+void World::RebuildPhaseLists() {
     fixedList_.clear();
     frameList_.clear();
     lateList_.clear();
@@ -307,17 +328,58 @@ void World::RebuildUpdateList() {
         for (const auto& c : go->components_) {
             if (c.get() == go->transform_ || c->destroyed()) continue;
             const std::pair<Component*, ObjectId> entry(c.get(), c->id());
-            updateList_.push_back(entry);
             // Until it has started a component stays in the frame list: Start runs from there.
             if (!(c->unusedPhases_ & Component::FixedUpdatePhase)) fixedList_.push_back(entry);
             if (!(c->unusedPhases_ & Component::UpdatePhase) || !c->started_) frameList_.push_back(entry);
             if (!(c->unusedPhases_ & Component::LateUpdatePhase)) lateList_.push_back(entry);
         }
-    updateListDirty_ = false;
+    phaseAppends_.clear();
+    phases_ = PhaseLists::Clean;
+}
+
+void World::FilterPhaseLists() {
+    if (phases_ == PhaseLists::Rebuild) {
+        // Made anew from the objects at the next walk; nothing in them is read before.
+        fixedList_.clear();
+        frameList_.clear();
+        lateList_.clear();
+        phaseAppends_.clear();
+        return;
+    }
+    if (phases_ == PhaseLists::Filter) {
+        auto drop = [](WalkList& list, auto&& out) {
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return out(*e.first); }),
+                       list.end());
+        };
+        drop(fixedList_, [](const Component& c) {
+            return c.destroyed() || (c.unusedPhases_ & Component::FixedUpdatePhase);
+        });
+        drop(frameList_, [](const Component& c) {
+            return c.destroyed() || ((c.unusedPhases_ & Component::UpdatePhase) && c.started_);
+        });
+        drop(lateList_, [](const Component& c) {
+            return c.destroyed() || (c.unusedPhases_ & Component::LateUpdatePhase);
+        });
+        phaseAppends_.erase(std::remove_if(phaseAppends_.begin(), phaseAppends_.end(),
+                                           [](const Component* c) { return c->destroyed(); }),
+                            phaseAppends_.end());
+        phases_ = PhaseLists::Clean;
+    }
 }
 
 World::WalkList& World::PhaseList(Component::Phase phase) {
-    if (updateListDirty_) RebuildUpdateList();
+    if (phases_ == PhaseLists::Rebuild) {
+        RebuildPhaseLists();
+    } else {
+        FilterPhaseLists();
+        for (Component* c : phaseAppends_) {
+            const std::pair<Component*, ObjectId> entry(c, c->id());
+            if (!(c->unusedPhases_ & Component::FixedUpdatePhase)) fixedList_.push_back(entry);
+            if (!(c->unusedPhases_ & Component::UpdatePhase) || !c->started_) frameList_.push_back(entry);
+            if (!(c->unusedPhases_ & Component::LateUpdatePhase)) lateList_.push_back(entry);
+        }
+        phaseAppends_.clear();
+    }
     switch (phase) {
         case Component::FixedUpdatePhase:
             return fixedList_;
@@ -372,7 +434,7 @@ void World::Update() {
         if (!c->started_) {
             c->started_ = true;
             // Its place in the frame list was kept for Start; without an Update it leaves now.
-            if (c->unusedPhases_ & Component::UpdatePhase) updateListDirty_ = true;
+            if (c->unusedPhases_ & Component::UpdatePhase) LeaveLists();
             c->Start();
             if (c->destroyed() || !c->enabled_ || !c->gameObject_->activeInHierarchy()) return;
         }
@@ -410,6 +472,8 @@ void World::Clear() {
     objects_.clear();
     changed_.clear();
     ++frees_;
+    updateListDirty_ = true;
+    phases_ = PhaseLists::Rebuild;
     roots_.clear();
     BumpStructure();
 }

@@ -86,6 +86,7 @@ public:
     void ComponentAdded(Component* c);
     void ComponentsChanged() {
         updateListDirty_ = true;
+        phases_ = PhaseLists::Rebuild;
         BumpStructure();
     }
     // Watched transforms that changed since the last TakeChanged (see Transform::Watch). A transform
@@ -97,7 +98,7 @@ public:
     void NoteLayoutMark() { ++layoutMarks_; }
     std::uint64_t layoutMarks() const { return layoutMarks_; }
     // A component turned out to do nothing in a phase: the phase lists are rebuilt without it.
-    void PhaseListsChanged() { updateListDirty_ = true; }
+    void PhaseListsChanged() { LeaveLists(); }
     // How many components each phase walks (diagnostics, tests).
     std::size_t PhaseListSize(Component::Phase phase);
     void ActivationChanged(GameObject* go, bool nowActive);
@@ -110,6 +111,16 @@ private:
     void CollectTree(GameObject* go, std::vector<GameObject*>& out) const;
     using WalkList = std::vector<std::pair<Component*, ObjectId>>;
     void RebuildUpdateList();
+    void RebuildPhaseLists();
+    // The phase lists follow changes without a walk over every object where they can: a component
+    // that leaves (destroyed, or found to do nothing in a phase) is filtered out, keeping the order;
+    // one added to the newest object goes to the end. Anything else (a component added to an older
+    // object, an object taking another's place in the world's list) rebuilds them.
+    void LeaveLists() {
+        updateListDirty_ = true;
+        if (phases_ == PhaseLists::Clean) phases_ = PhaseLists::Filter;
+    }
+    void FilterPhaseLists();
     template <class F>
     void Walk(const WalkList& source, F&& f);
     template <class F>
@@ -123,6 +134,9 @@ private:
     // Every live component but transforms (broadcasts), and per phase the ones that implement it.
     WalkList updateList_;
     WalkList fixedList_, frameList_, lateList_;
+    enum class PhaseLists : std::uint8_t { Clean, Filter, Rebuild };
+    PhaseLists phases_ = PhaseLists::Rebuild;
+    std::vector<Component*> phaseAppends_;  // added to the newest object since the lists were made
     // Copies of the lists that walks in progress go over, one per level of nesting, kept between
     // frames so a walk does not allocate.
     std::vector<std::unique_ptr<WalkList>> walkCopies_;
