@@ -9,7 +9,7 @@
 
 namespace png_files {
 
-struct Spec {
+struct PixelFormat {
     int colourType = PNG_COLOR_TYPE_RGBA;
     int depth = 8;
     bool interlaced = false;
@@ -32,7 +32,7 @@ inline int Channels(int colourType) {
 
 // A w x h picture whose samples vary with x, y and the channel; palette images index a 16-colour
 // palette whose odd entries are half transparent.
-inline bool Write(const std::string& path, int w, int h, const Spec& spec) {
+inline bool Write(const std::string& path, int w, int h, const PixelFormat& format) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -43,10 +43,10 @@ inline bool Write(const std::string& path, int w, int h, const Spec& spec) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), spec.depth,
-                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), format.depth,
+                 format.colourType, format.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
+    if (format.colourType == PNG_COLOR_TYPE_PALETTE) {
         png_color palette[16];
         png_byte alpha[16];
         for (int i = 0; i < 16; ++i) {
@@ -58,9 +58,9 @@ inline bool Write(const std::string& path, int w, int h, const Spec& spec) {
         png_set_tRNS(png, info, alpha, 16, nullptr);
     }
     png_write_info(png, info);
-    const int channels = Channels(spec.colourType);
-    const int maxValue = (1 << spec.depth) - 1;
-    const int sampleBits = spec.depth;
+    const int channels = Channels(format.colourType);
+    const int maxValue = (1 << format.depth) - 1;
+    const int sampleBits = format.depth;
     std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(h));
     std::vector<png_bytep> pointers;
     for (int y = 0; y < h; ++y) {

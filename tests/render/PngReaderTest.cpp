@@ -30,7 +30,7 @@ TEST(PngReader, EveryColourTypeReadsInStripsAsTheWholeDecodeDoes) {
     testing_support::TempDir dir;
     struct Case {
         const char* name;
-        png_files::Spec spec;
+        png_files::PixelFormat format;
     };
     const Case cases[] = {
         {"rgba8", {PNG_COLOR_TYPE_RGBA, 8}},   {"rgb8", {PNG_COLOR_TYPE_RGB, 8}},
@@ -41,7 +41,7 @@ TEST(PngReader, EveryColourTypeReadsInStripsAsTheWholeDecodeDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (dir.path() / (std::string(c.name) + ".png")).string();
-        ASSERT_TRUE(png_files::Write(path, 23, 10, c.spec));
+        ASSERT_TRUE(png_files::Write(path, 23, 10, c.format));
         const auto whole = Bitmap::Load(path);
         ASSERT_TRUE(whole);
         PngReader png(path);

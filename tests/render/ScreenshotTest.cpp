@@ -345,7 +345,7 @@ TEST(Screenshot, FilesReachGlInStripsWithTheSamePixelsAsAWholeDecode) {
     struct Case {
         const char* name;
         int w, h;
-        png_files::Spec spec;
+        png_files::PixelFormat format;
     };
     const Case cases[] = {{"strips", 600, 1000, {PNG_COLOR_TYPE_RGBA, 8}},
                           {"palette", 90, 70, {PNG_COLOR_TYPE_PALETTE, 4}},
@@ -353,7 +353,7 @@ TEST(Screenshot, FilesReachGlInStripsWithTheSamePixelsAsAWholeDecode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (s.res.path() / (std::string(c.name) + ".png")).string();
-        ASSERT_TRUE(png_files::Write(path, c.w, c.h, c.spec));
+        ASSERT_TRUE(png_files::Write(path, c.w, c.h, c.format));
         const auto whole = Bitmap::Load(path);
         ASSERT_TRUE(whole);
         auto tex = Texture::Load(path);
