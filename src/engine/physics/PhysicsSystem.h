@@ -12,12 +12,14 @@
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btTransform;
+class btVector3;
 
 namespace engine {
 
 class Collider;
 class GameObject;
 class Rigidbody;
+struct RigidbodyParams;
 class Transform;
 
 struct RaycastHit {
@@ -134,6 +136,9 @@ private:
     void EndPairsOf(ObjectId collider, bool silent);
     BodySlot* FindBodyFor(const ColliderSlot& s) const;
     float DampingFor(float drag) const;
+    // What Bullet pulls the body by: the world's gravity, its own constant acceleration, both or none.
+    btVector3 BodyGravity(const RigidbodyParams& p) const;
+    void WakeDisturbedSleepers();
 
     struct Bullet;
     std::unique_ptr<Bullet> bt_;

@@ -29,6 +29,8 @@ RigidbodyParams Rigidbody::params() const {
     RigidbodyParams p;
     p.mass = mass;
     p.useGravity = useGravity;
+    const glm::vec3& a = constantAcceleration;
+    if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z)) p.constantAcceleration = a;
     p.isKinematic = isKinematic;
     p.drag = drag;
     p.angularDrag = angularDrag;
