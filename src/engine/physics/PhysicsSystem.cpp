@@ -219,6 +219,7 @@ struct PhysicsSystem::Bullet {
     // appeared or went since the last step. Bullet looks only at pairs with an awake side, so a
     // sleeping body there would not notice: it is woken before the step.
     std::vector<btVector3> disturbed;
+    std::vector<btRigidBody*> sleepers;  // scratch for the step
     // Something about `o` that the narrow phase reads changed: its pose, shape or contact points.
     void Changed(const btCollisionObject* o) const {
         if (o) const_cast<btCollisionObject*>(o)->setUserIndex2(dispatcher.narrowPhases);
@@ -971,14 +972,33 @@ void PhysicsSystem::WriteBack() {
 // ---------------------------------------------------------------------------------------------
 // Stepping and contacts
 
-void PhysicsSystem::WakeDisturbedSleepers() {
+void PhysicsSystem::WakeDisturbedSleepers(float dt) {
     std::vector<btVector3>& d = bt_->disturbed;
-    if (d.empty()) return;
-    const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
+    std::vector<btRigidBody*>& sleepers = bt_->sleepers;
+    sleepers.clear();
     for (auto& b : bodies_) {
         btRigidBody* body = b->body.get();
-        if (!body || !b->inWorld || b->params.isKinematic || body->getActivationState() != ISLAND_SLEEPING)
-            continue;
+        if (body && b->inWorld && !b->params.isKinematic && body->getActivationState() == ISLAND_SLEEPING)
+            sleepers.push_back(body);
+    }
+    if (sleepers.empty()) {
+        d.clear();
+        return;
+    }
+    // An awake body that may reach a sleeper within this step wakes it now rather than in the middle
+    // of the step, where Bullet would wake it after its gravity was handed out: the step that touches
+    // it pulls it as it would have pulled it awake.
+    for (auto& b : bodies_) {
+        const btRigidBody* body = b->body.get();
+        if (!body || !b->inWorld || b->params.isKinematic || !body->isActive()) continue;
+        const btBroadphaseProxy* h = body->getBroadphaseHandle();
+        if (!h) continue;
+        const btVector3 reach = body->getLinearVelocity().absolute() * (2.0f * dt);
+        d.push_back(h->m_aabbMin - reach);
+        d.push_back(h->m_aabbMax + reach);
+    }
+    const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
+    for (btRigidBody* body : sleepers) {
         const btBroadphaseProxy* h = body->getBroadphaseHandle();
         if (!h) continue;
         const btVector3 lo = h->m_aabbMin - margin, hi = h->m_aabbMax + margin;
@@ -996,7 +1016,7 @@ void PhysicsSystem::FixedStep(float dt) {
     if (!(dt > 0.0f)) return;
     stepDt_ = dt;
     SyncTransforms();
-    WakeDisturbedSleepers();
+    WakeDisturbedSleepers(dt);
     bt_->world.stepSimulation(dt, 0, dt);
     ++bt_->dispatcher.narrowPhases;
     WriteBack();

@@ -138,7 +138,7 @@ private:
     float DampingFor(float drag) const;
     // What Bullet pulls the body by: the world's gravity, its own constant acceleration, both or none.
     btVector3 BodyGravity(const RigidbodyParams& p) const;
-    void WakeDisturbedSleepers();
+    void WakeDisturbedSleepers(float dt);
 
     struct Bullet;
     std::unique_ptr<Bullet> bt_;
