@@ -566,7 +566,8 @@ void PhysicsSystem::Unplace(ColliderSlot& s) {
 
 btVector3 PhysicsSystem::BodyGravity(const RigidbodyParams& p) const {
     if (p.isKinematic) return btVector3(0, 0, 0);
-    return ToBt(p.useGravity ? gravity_ + p.constantAcceleration : p.constantAcceleration);
+    const glm::vec3 own = Finite(p.constantAcceleration) ? p.constantAcceleration : glm::vec3(0.0f);
+    return ToBt(p.useGravity ? gravity_ + own : own);
 }
 
 float PhysicsSystem::DampingFor(float drag) const {
@@ -956,9 +957,14 @@ void PhysicsSystem::SyncTransforms() {
 }
 
 void PhysicsSystem::WriteBack() {
+    sleepingAfterStep_ = 0;
     for (auto& bp : bodies_) {
         BodySlot& b = *bp;
-        if (!b.body || b.params.isKinematic || !b.body->isActive()) continue;
+        if (!b.body || b.params.isKinematic) continue;
+        if (!b.body->isActive()) {
+            ++sleepingAfterStep_;
+            continue;
+        }
         const btTransform t = b.body->getWorldTransform() * b.offset.inverse();
         Transform& tr = *b.transform;
         tr.SetPosition(ToGlm(t.getOrigin()));
@@ -974,6 +980,9 @@ void PhysicsSystem::WriteBack() {
 
 void PhysicsSystem::WakeDisturbedSleepers(float dt) {
     std::vector<btVector3>& d = bt_->disturbed;
+    // Bodies fall asleep only in a step (or when code asks, and they are then left to the next step's
+    // count): with none asleep after the last step and nothing disturbed there is nothing to wake.
+    if (d.empty() && sleepingAfterStep_ == 0) return;
     std::vector<btRigidBody*>& sleepers = bt_->sleepers;
     sleepers.clear();
     for (auto& b : bodies_) {

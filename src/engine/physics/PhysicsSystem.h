@@ -145,6 +145,7 @@ private:
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     float stepDt_ = 0.02f;
     bool structureDirty_ = false;
+    std::size_t sleepingAfterStep_ = 0;  // dynamic bodies asleep when the last step ended
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;
     std::vector<std::unique_ptr<BodySlot>> bodies_;
     PairList pairs_;                   // touching now

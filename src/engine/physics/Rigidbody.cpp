@@ -29,8 +29,7 @@ RigidbodyParams Rigidbody::params() const {
     RigidbodyParams p;
     p.mass = mass;
     p.useGravity = useGravity;
-    const glm::vec3& a = constantAcceleration;
-    if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z)) p.constantAcceleration = a;
+    p.constantAcceleration = constantAcceleration;
     p.isKinematic = isKinematic;
     p.drag = drag;
     p.angularDrag = angularDrag;
