@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "app/AppConstant.h"
 #include "app/TTEventDispatcher.h"
@@ -81,6 +83,14 @@ void InitUpgradeItem(engine::GameObject& widget, UpgradeType type) {
 // How long before a loss the pencil stands again after a revive: far enough back that what ended
 // the run is ahead of it, not under it.
 constexpr float kReviveRewind = 1.0f;
+
+std::string RevivedAt(const engine::GameObject* player) {
+    if (!player) return "";
+    const glm::vec3 p = player->transform().position();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " at x %.2f, z %.2f", static_cast<double>(p.x), static_cast<double>(p.z));
+    return buf;
+}
 
 }  // namespace
 
@@ -620,6 +630,9 @@ void ScrivelGameView::OnRevive() {
         const float lost = at.z - p->transform().position().z;
         moveDistance = std::max(0.0f, moveDistance + lost);
         p->transform().SetPosition(at);
+        // The camera stopped where the run ended; it steps back with the pencil so that it follows
+        // from the same distance behind it as before, not from where the pencil fell.
+        if (engine::GameObject* c = camera.get()) c->transform().Translate(glm::vec3(0.0f, 0.0f, lost), true);
         if (auto* rb = p->GetComponent<engine::Rigidbody>()) rb->SetVelocity(glm::vec3(0.0f));
     }
     if (engine::GameObject* body = pencilBody.get()) {
@@ -634,7 +647,8 @@ void ScrivelGameView::OnRevive() {
     SetText(lblReviveCountdown, std::to_string(static_cast<int>(std::ceil(reviveLeft_))));
     StartCameraFlow();
     SetShown(playerTrail, true);
-    engine::Log::Info("ScrivelGameView: revived on level " + std::to_string(config.id));
+    engine::Log::Info("ScrivelGameView: revived on level " + std::to_string(config.id) +
+                      RevivedAt(player.get()));
 }
 
 void ScrivelGameView::UpdateRevive(float dt) {

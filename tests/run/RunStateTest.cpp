@@ -377,6 +377,10 @@ TEST_F(RunFixture, AReviveStandsThePencilBackOnTheTrackOncePerRun) {
     Touch(wall);
     for (int i = 0; i < 90; ++i) Frames(1);  // 1.5 s on the track
     const glm::vec3 stood = player->transform().position();
+    GameObject* cam = view->camera.get();
+    ASSERT_NE(cam, nullptr);
+    const float behind = stood.z - cam->transform().position().z;
+    ASSERT_GT(behind, 1.0f) << "the camera follows from behind";
     Frames(30);
     body->transform().SetLocalScale({0.3f, startLength * 0.25f, 0.3f});
     Leave(wall);
@@ -404,6 +408,8 @@ TEST_F(RunFixture, AReviveStandsThePencilBackOnTheTrackOncePerRun) {
     EXPECT_FLOAT_EQ(Length(), startLength) << "at least the length it started with";
     Touch(wall);
     Frames(60);
+    EXPECT_NEAR(player->transform().position().z - cam->transform().position().z, behind, 0.15f)
+        << "the camera follows from as far behind as before (within a frame's step), the pencil in sight";
     EXPECT_EQ(view->gameStep, GameStep::Revive) << "the countdown still runs";
     Frames(130);
     EXPECT_EQ(view->gameStep, GameStep::Start);
