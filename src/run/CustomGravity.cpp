@@ -18,9 +18,15 @@ void CustomGravity::OnEnable() {
     if (rb) rb->useGravity = false;
 }
 
+void CustomGravity::OnDisable() {
+    if (engine::Rigidbody* rb = m_rb.get()) rb->constantAcceleration = glm::vec3(0.0f);
+}
+
 void CustomGravity::FixedUpdate() {
+    // Read every step: a changed scale (or global gravity) holds from this step on. The same value
+    // again changes nothing, and leaves a sleeping body asleep.
     if (engine::Rigidbody* rb = m_rb.get())
-        rb->AddForce(glm::vec3(0.0f, globalGravity * gravityScale, 0.0f), engine::ForceMode::Acceleration);
+        rb->constantAcceleration = glm::vec3(0.0f, globalGravity * gravityScale, 0.0f);
 }
 
 }  // namespace scrivel

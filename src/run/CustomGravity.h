@@ -5,7 +5,9 @@
 
 namespace scrivel {
 
-// A body that falls under its own gravity instead of the world's.
+// A body that falls under its own gravity instead of the world's: globalGravity × gravityScale
+// along world up every physics step, whatever its mass. The physics world adds it, so a body
+// resting on the track falls asleep like any other and wakes when the pencil or a piece reaches it.
 class CustomGravity : public engine::Component {
 public:
     float gravityScale = 1.0f;
@@ -14,6 +16,7 @@ public:
 
     void BindFields(engine::FieldBinder& b) override;
     void OnEnable() override;
+    void OnDisable() override;
     void FixedUpdate() override;
 };
 

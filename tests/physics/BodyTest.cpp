@@ -439,3 +439,158 @@ TEST_F(Bodies, MoreTouchingPairsThanThePoolsHoldAllCollide) {
 }
 
 }  // namespace
+
+namespace {
+
+// A constant acceleration is the world's to add: mass-independent, on top of the world's gravity
+// only when useGravity is on, and kept whatever the world's gravity is changed to.
+TEST_F(Bodies, ConstantAccelerationAddsToTheWorldsGravityOnlyWhenUsed) {
+    struct Row {
+        const char* name;
+        bool useGravity;
+        float mass, accelY;
+        float expectedVy;  // after half a second at -9.81 and half a second at -20
+    } rows[] = {{"OwnOnly", false, 5.0f, -4.905f, -4.905f},
+                {"Both", true, 3.0f, 2.0f, 0.5f * (-9.81f + 2.0f) + 0.5f * (-20.0f + 2.0f)},
+                {"Neither", false, 1.0f, 0.0f, 0.0f}};
+    std::vector<Rigidbody*> bodies;
+    float x = 0.0f;
+    for (const Row& r : rows) {
+        GameObject* go = Ball(r.name, {x += 3.0f, 0, 0});
+        auto* rb = go->GetComponent<Rigidbody>();
+        rb->mass = r.mass;
+        rb->useGravity = r.useGravity;
+        rb->constantAcceleration = {0, r.accelY, 0};
+        bodies.push_back(rb);
+    }
+    Steps(25);
+    physics->SetGravity({0, -20.0f, 0});
+    Steps(25);
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        EXPECT_NEAR(bodies[i]->velocity().y, rows[i].expectedVy, 1e-3f) << rows[i].name;
+}
+
+// Moves its object along x by a fixed amount every physics step (a slider, a pusher).
+class Slide : public Component {
+public:
+    void FixedUpdate() override {
+        const glm::vec3 p = transform().position();
+        transform().SetPosition({p.x + 0.05f, p.y, p.z});
+    }
+};
+
+// A crate under a constant acceleration rests on the floor and falls asleep there, as a body under
+// the world's gravity does. Whatever could matter to it wakes it: its support going, moving or
+// shrinking, a piece pushing it (a body, a kinematic body or a static piece moved by code), a solid
+// piece appearing in it, a trigger arriving, its acceleration changing. Left alone it sleeps where
+// it lay.
+struct WakeCase {
+    const char* name;
+    void (*disturb)(World& w, GameObject& floor, GameObject& crate);
+    glm::vec3 moves;  // the way the crate must go (at least 5 cm)
+    bool triggerEnter = false;
+};
+
+class SleepingCrate : public physics_test::PhysicsTest, public ::testing::WithParamInterface<WakeCase> {};
+
+GameObject* Piece(World& w, const char* name, const glm::vec3& pos, const glm::vec3& size) {
+    GameObject* go = w.CreateGameObject(name);
+    go->transform().SetPosition(pos);
+    go->AddComponent<BoxCollider>()->SetSize(size);
+    return go;
+}
+
+TEST_P(SleepingCrate, SleepsAtRestAndWakesForWhatConcernsIt) {
+    const WakeCase& c = GetParam();
+    GameObject* floor = StaticBox("Floor", {1.8f, -0.5f, 0}, {4, 1, 4});
+    GameObject* crate = world().CreateGameObject("Crate");
+    crate->transform().SetPosition({0, 0.6f, 0});
+    crate->AddComponent<BoxCollider>();
+    auto* log = crate->AddComponent<ContactLog>();
+    auto* rb = crate->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->freezeRotation = true;
+    rb->constantAcceleration = {0, -4.905f, 0};
+    for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) Steps(1);
+    ASSERT_TRUE(rb->IsSleeping()) << "a resting crate falls asleep";
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f);
+    const glm::vec3 rest = crate->transform().position();
+
+    c.disturb(world(), *floor, *crate);
+    Steps(25);
+    const glm::vec3 d = crate->transform().position() - rest;
+    if (c.moves == glm::vec3(0.0f) && !c.triggerEnter) {
+        EXPECT_TRUE(rb->IsSleeping());
+        EXPECT_EQ(d, glm::vec3(0.0f));
+    } else if (c.moves != glm::vec3(0.0f)) {
+        EXPECT_GT(glm::dot(d, c.moves), 0.05f) << "moved by " << d.x << ", " << d.y << ", " << d.z;
+    }
+    EXPECT_EQ(log->Count("TriggerEnter", "Gate"), c.triggerEnter ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SleepingCrate,
+    ::testing::Values(
+        WakeCase{"LeftAlone", [](World&, GameObject&, GameObject&) {}, {0, 0, 0}},
+        WakeCase{"FloorDestroyed", [](World& w, GameObject& f, GameObject&) { w.Destroy(&f); }, {0, -1, 0}},
+        WakeCase{"FloorColliderOff",
+                 [](World&, GameObject& f, GameObject&) { f.GetComponent<BoxCollider>()->SetEnabled(false); },
+                 {0, -1, 0}},
+        WakeCase{"FloorSlidAway",
+                 [](World&, GameObject& f, GameObject&) {
+                     f.transform().SetPosition({8, -0.5f, 0});
+                 },
+                 {0, -1, 0}},
+        WakeCase{"FloorShrunk",
+                 [](World&, GameObject& f, GameObject&) {
+                     f.transform().SetLocalScale({0.1f, 1, 1});
+                 },
+                 {0, -1, 0}},
+        WakeCase{"FloorRaised",
+                 [](World&, GameObject& f, GameObject&) {
+                     f.transform().SetPosition({1.8f, -0.3f, 0});
+                 },
+                 {0, 1, 0}},
+        WakeCase{"BallThrown",
+                 [](World& w, GameObject&, GameObject&) {
+                     GameObject* ball = w.CreateGameObject("Ball");
+                     ball->transform().SetPosition({-3, 0.5f, 0});
+                     ball->AddComponent<SphereCollider>()->SetRadius(0.3f);
+                     auto* rb = ball->AddComponent<Rigidbody>();
+                     rb->useGravity = false;
+                     rb->SetVelocity({8, 0, 0});
+                 },
+                 {1, 0, 0}},
+        WakeCase{"KinematicPusher",
+                 [](World& w, GameObject&, GameObject&) {
+                     GameObject* p = Piece(w, "Pusher", {-1.2f, 0.5f, 0}, {1, 1, 1});
+                     p->AddComponent<Rigidbody>()->isKinematic = true;
+                     p->AddComponent<Slide>();
+                 },
+                 {1, 0, 0}},
+        WakeCase{"StaticPusher",
+                 [](World& w, GameObject&, GameObject&) {
+                     Piece(w, "Pusher", {-1.2f, 0.5f, 0}, {1, 1, 1})->AddComponent<Slide>();
+                 },
+                 {1, 0, 0}},
+        WakeCase{"StaticPieceAppearsInIt",
+                 [](World& w, GameObject&, GameObject&) {
+                     Piece(w, "Wedge", {-0.6f, 0.5f, 0}, {0.6f, 2, 2});
+                 },
+                 {1, 0, 0}},
+        WakeCase{"AccelerationTurnsUp",
+                 [](World&, GameObject&, GameObject& c) {
+                     c.GetComponent<Rigidbody>()->constantAcceleration = {0, 4.905f, 0};
+                 },
+                 {0, 1, 0}},
+        WakeCase{"TriggerSlidesOver",
+                 [](World& w, GameObject&, GameObject&) {
+                     GameObject* g = Piece(w, "Gate", {-1.5f, 0.5f, 0}, {1, 1, 1});
+                     g->GetComponent<BoxCollider>()->SetTrigger(true);
+                     g->AddComponent<Slide>();
+                 },
+                 {0, 0, 0},
+                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -53,6 +53,8 @@ int MaskOf(int group) {
 // A manifold point closer than this counts as touching: resting contacts hover around zero and
 // must not flicker between Enter and Exit.
 constexpr float kTouchSlop = 0.01f;
+// How near a change must come to a sleeping body's box to wake it.
+constexpr float kWakeMargin = 0.05f;
 
 enum UserKind { kColliderObject = 1, kBodyObject = 2 };
 
@@ -213,9 +215,26 @@ struct PhysicsSystem::Bullet {
     std::vector<TouchPoint> touchPoints;  // scratch for the step's contacts
     bool placeDirty = false;
     bool bodiesDirty = false;
+    // Boxes (min, max, min, max, ...) where something a body could rest on or be held by moved,
+    // appeared or went since the last step. Bullet looks only at pairs with an awake side, so a
+    // sleeping body there would not notice: it is woken before the step.
+    std::vector<btVector3> disturbed;
+    std::vector<btRigidBody*> sleepers;  // scratch for the step
     // Something about `o` that the narrow phase reads changed: its pose, shape or contact points.
     void Changed(const btCollisionObject* o) const {
         if (o) const_cast<btCollisionObject*>(o)->setUserIndex2(dispatcher.narrowPhases);
+    }
+    // `o` is about to move, change, leave or has just come: the box it had in the broadphase and the
+    // one its shape has at its pose now.
+    void Disturb(const btCollisionObject* o) {
+        const btBroadphaseProxy* h = o ? o->getBroadphaseHandle() : nullptr;
+        if (!h) return;
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        lo.setMin(h->m_aabbMin);
+        hi.setMax(h->m_aabbMax);
+        disturbed.push_back(lo);
+        disturbed.push_back(hi);
     }
 };
 
@@ -291,7 +310,7 @@ void PhysicsSystem::SetGravity(const glm::vec3& g) {
     // Bullet only tells bodies that are awake; sleeping ones must fall too when they wake.
     for (auto& b : bodies_) {
         if (!b->body || b->params.isKinematic || !b->params.useGravity) continue;
-        b->body->setGravity(ToBt(g));
+        b->body->setGravity(BodyGravity(b->params));
         b->body->activate(true);
     }
 }
@@ -362,7 +381,10 @@ void PhysicsSystem::RemoveRigidbody(Rigidbody* rb) {
         s->needsPlace = true;
     }
     bt_->placeDirty = true;
-    if (b->inWorld) bt_->world.removeRigidBody(b->body.get());
+    if (b->inWorld) {
+        bt_->Disturb(b->body.get());
+        bt_->world.removeRigidBody(b->body.get());
+    }
     rb->body_ = nullptr;
     if (!rb->destroyed() && b->body) {
         // Keep what a re-enabled body should start with.
@@ -497,6 +519,7 @@ void PhysicsSystem::Place(ColliderSlot& s) {
         obj->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         const int group = b ? kBodyTrigger : (desc.trigger ? kStaticTrigger : kStatic);
         bt_->world.addCollisionObject(obj.get(), group, MaskOf(group));
+        if (!b) bt_->Disturb(obj.get());
         s.object = std::move(obj);
     } else {
         b->children.push_back(&s);
@@ -508,6 +531,7 @@ void PhysicsSystem::Place(ColliderSlot& s) {
 
 void PhysicsSystem::Unplace(ColliderSlot& s) {
     if (s.object) {
+        if (!s.body) bt_->Disturb(s.object.get());
         bt_->world.removeCollisionObject(s.object.get());
         s.object.reset();
     }
@@ -538,6 +562,12 @@ void PhysicsSystem::Unplace(ColliderSlot& s) {
         s.body = nullptr;
     }
     s.placed = false;
+}
+
+btVector3 PhysicsSystem::BodyGravity(const RigidbodyParams& p) const {
+    if (p.isKinematic) return btVector3(0, 0, 0);
+    const glm::vec3 own = Finite(p.constantAcceleration) ? p.constantAcceleration : glm::vec3(0.0f);
+    return ToBt(p.useGravity ? gravity_ + own : own);
 }
 
 float PhysicsSystem::DampingFor(float drag) const {
@@ -587,6 +617,7 @@ void PhysicsSystem::ApplyParams(BodySlot& b, bool initial) {
     btRigidBody& body = *b.body;
     bt_->Changed(&body);
     if (kinematicChanged && b.inWorld) {
+        bt_->Disturb(&body);
         bt_->world.removeRigidBody(&body);
         b.inWorld = false;
         b.childrenDirty = true;  // re-enters the world in its new group
@@ -608,19 +639,20 @@ void PhysicsSystem::ApplyParams(BodySlot& b, bool initial) {
         btVector3(p.freezePosition[0] ? 0 : 1, p.freezePosition[1] ? 0 : 1, p.freezePosition[2] ? 0 : 1));
     body.setAngularFactor(
         btVector3(p.freezeRotation[0] ? 0 : 1, p.freezeRotation[1] ? 0 : 1, p.freezeRotation[2] ? 0 : 1));
-    if (p.isKinematic || !p.useGravity) {
-        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        body.setGravity(btVector3(0, 0, 0));
-    } else {
-        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        body.setGravity(ToBt(gravity_));
-    }
+    // A body with gravity of its own keeps it when the world's changes.
+    const bool own = p.isKinematic || !p.useGravity || p.constantAcceleration != glm::vec3(0.0f);
+    body.setFlags(own ? body.getFlags() | BT_DISABLE_WORLD_GRAVITY
+                      : body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(BodyGravity(p));
     UpdateMass(b);
     body.activate(true);
 }
 
 void PhysicsSystem::ReleaseDirectShape(BodySlot& b) {
-    if (b.inWorld) bt_->world.removeRigidBody(b.body.get());
+    if (b.inWorld) {
+        bt_->Disturb(b.body.get());
+        bt_->world.removeRigidBody(b.body.get());
+    }
     b.inWorld = false;
     b.body->setCollisionShape(b.compound.get());
     bt_->Changed(b.body.get());
@@ -667,7 +699,10 @@ void PhysicsSystem::RebuildShape(BodySlot& b) {
     const int group = b.children.empty() ? 0 : (b.params.isKinematic ? kKinematic : kDynamic);
     if (b.body->getCollisionShape() != shape || group != b.group) {
         // Pairs cached for the old shape must go: leave the world and come back.
-        if (b.inWorld) bt_->world.removeRigidBody(b.body.get());
+        if (b.inWorld) {
+            bt_->Disturb(b.body.get());
+            bt_->world.removeRigidBody(b.body.get());
+        }
         b.inWorld = false;
         b.body->setCollisionShape(shape);
     }
@@ -681,7 +716,7 @@ void PhysicsSystem::RebuildShape(BodySlot& b) {
         bt_->world.addRigidBody(b.body.get(), group, MaskOf(group));
         b.inWorld = true;
         // addRigidBody resets gravity for dynamic bodies; keep the body's own choice.
-        if (!b.params.useGravity || b.params.isKinematic) b.body->setGravity(btVector3(0, 0, 0));
+        b.body->setGravity(BodyGravity(b.params));
     }
     UpdateMass(b);
     b.body->activate(true);
@@ -775,6 +810,7 @@ void PhysicsSystem::SyncCollider(ColliderSlot& s) {
         bt_->Changed(s.object.get());
         if (!s.body) {
             // A static piece that code moved: refresh its box now, it is not refreshed in the step.
+            bt_->Disturb(s.object.get());
             s.object->setInterpolationWorldTransform(pose);
             bt_->world.updateSingleAabb(s.object.get());
         }
@@ -882,7 +918,10 @@ void PhysicsSystem::SyncBody(BodySlot& b) {
         b.body->setWorldTransform(pose);
         bt_->Changed(b.body.get());
         // A kinematic body keeps its previous pose here so the step knows how fast it moved.
-        if (!b.params.isKinematic) b.body->setInterpolationWorldTransform(pose);
+        if (!b.params.isKinematic)
+            b.body->setInterpolationWorldTransform(pose);
+        else
+            bt_->Disturb(b.body.get());
         b.body->activate(true);
     }
 }
@@ -918,9 +957,14 @@ void PhysicsSystem::SyncTransforms() {
 }
 
 void PhysicsSystem::WriteBack() {
+    sleepingAfterStep_ = 0;
     for (auto& bp : bodies_) {
         BodySlot& b = *bp;
-        if (!b.body || b.params.isKinematic || !b.body->isActive()) continue;
+        if (!b.body || b.params.isKinematic) continue;
+        if (!b.body->isActive()) {
+            ++sleepingAfterStep_;
+            continue;
+        }
         const btTransform t = b.body->getWorldTransform() * b.offset.inverse();
         Transform& tr = *b.transform;
         tr.SetPosition(ToGlm(t.getOrigin()));
@@ -934,10 +978,54 @@ void PhysicsSystem::WriteBack() {
 // ---------------------------------------------------------------------------------------------
 // Stepping and contacts
 
+void PhysicsSystem::WakeDisturbedSleepers(float dt) {
+    std::vector<btVector3>& d = bt_->disturbed;
+    // Bodies fall asleep only in a step (or when code asks, and they are then left to the next step's
+    // count): with none asleep after the last step and nothing disturbed there is nothing to wake.
+    if (d.empty() && sleepingAfterStep_ == 0) return;
+    std::vector<btRigidBody*>& sleepers = bt_->sleepers;
+    sleepers.clear();
+    for (auto& b : bodies_) {
+        btRigidBody* body = b->body.get();
+        if (body && b->inWorld && !b->params.isKinematic && body->getActivationState() == ISLAND_SLEEPING)
+            sleepers.push_back(body);
+    }
+    if (sleepers.empty()) {
+        d.clear();
+        return;
+    }
+    // An awake body that may reach a sleeper within this step wakes it now rather than in the middle
+    // of the step, where Bullet would wake it after its gravity was handed out: the step that touches
+    // it pulls it as it would have pulled it awake.
+    for (auto& b : bodies_) {
+        const btRigidBody* body = b->body.get();
+        if (!body || !b->inWorld || b->params.isKinematic || !body->isActive()) continue;
+        const btBroadphaseProxy* h = body->getBroadphaseHandle();
+        if (!h) continue;
+        const btVector3 reach = body->getLinearVelocity().absolute() * (2.0f * dt);
+        d.push_back(h->m_aabbMin - reach);
+        d.push_back(h->m_aabbMax + reach);
+    }
+    const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
+    for (btRigidBody* body : sleepers) {
+        const btBroadphaseProxy* h = body->getBroadphaseHandle();
+        if (!h) continue;
+        const btVector3 lo = h->m_aabbMin - margin, hi = h->m_aabbMax + margin;
+        for (std::size_t i = 0; i + 1 < d.size(); i += 2) {
+            if (TestAabbAgainstAabb2(lo, hi, d[i], d[i + 1])) {
+                body->activate(true);
+                break;
+            }
+        }
+    }
+    d.clear();
+}
+
 void PhysicsSystem::FixedStep(float dt) {
     if (!(dt > 0.0f)) return;
     stepDt_ = dt;
     SyncTransforms();
+    WakeDisturbedSleepers(dt);
     bt_->world.stepSimulation(dt, 0, dt);
     ++bt_->dispatcher.narrowPhases;
     WriteBack();

@@ -12,12 +12,14 @@
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btTransform;
+class btVector3;
 
 namespace engine {
 
 class Collider;
 class GameObject;
 class Rigidbody;
+struct RigidbodyParams;
 class Transform;
 
 struct RaycastHit {
@@ -134,12 +136,16 @@ private:
     void EndPairsOf(ObjectId collider, bool silent);
     BodySlot* FindBodyFor(const ColliderSlot& s) const;
     float DampingFor(float drag) const;
+    // What Bullet pulls the body by: the world's gravity, its own constant acceleration, both or none.
+    btVector3 BodyGravity(const RigidbodyParams& p) const;
+    void WakeDisturbedSleepers(float dt);
 
     struct Bullet;
     std::unique_ptr<Bullet> bt_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     float stepDt_ = 0.02f;
     bool structureDirty_ = false;
+    std::size_t sleepingAfterStep_ = 0;  // dynamic bodies asleep when the last step ended
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;
     std::vector<std::unique_ptr<BodySlot>> bodies_;
     PairList pairs_;                   // touching now

@@ -29,6 +29,7 @@ RigidbodyParams Rigidbody::params() const {
     RigidbodyParams p;
     p.mass = mass;
     p.useGravity = useGravity;
+    p.constantAcceleration = constantAcceleration;
     p.isKinematic = isKinematic;
     p.drag = drag;
     p.angularDrag = angularDrag;

@@ -19,6 +19,7 @@ enum class ForceMode {
 struct RigidbodyParams {
     float mass = 1.0f;
     bool useGravity = true;
+    glm::vec3 constantAcceleration{0.0f};
     bool isKinematic = false;
     float drag = 0.0f;
     float angularDrag = 0.05f;
@@ -34,6 +35,10 @@ class Rigidbody : public Component {
 public:
     float mass = 1.0f;
     bool useGravity = true;
+    // Units/s² the world adds every step, whatever the mass, on top of its gravity when useGravity is
+    // on. Unlike AddForce every step it lets a resting body fall asleep; a sleeping body wakes when
+    // something touches it, or when a piece near it is moved, placed or taken away.
+    glm::vec3 constantAcceleration{0.0f};
     bool isKinematic = false;
     float drag = 0.0f;            // linear damping per second
     float angularDrag = 0.05f;    // angular damping per second
