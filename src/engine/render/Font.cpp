@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -57,8 +59,15 @@ struct Font::Face {
     float Scale(int px) const { return stbtt_ScaleForPixelHeight(&info, static_cast<float>(px)); }
 };
 
-Font::Font() : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {
-    texture_ = Texture::FromAlpha(kAtlasSize, kAtlasSize, atlas_, "glyphs", Texture::Filter::Linear);
+namespace {
+constexpr std::size_t ATLAS_BYTES = static_cast<std::size_t>(Font::kAtlasSize) * Font::kAtlasSize;
+}  // namespace
+
+// calloc: the system hands zeroed pages that take memory only once a glyph is written to them,
+// so a screen with little text keeps most of the atlas out of memory.
+Font::Font() : atlas_(static_cast<std::uint8_t*>(std::calloc(ATLAS_BYTES, 1))) {
+    if (!atlas_) throw std::bad_alloc();
+    texture_ = Texture::FromAlpha(kAtlasSize, kAtlasSize, AtlasCopy(), "glyphs", Texture::Filter::Linear);
     // The atlas here is the master copy; the texture's own goes once GL has it.
     texture_->ReleasePixelsAfterUpload();
 }
@@ -129,7 +138,7 @@ float Font::Kerning(std::uint32_t a, std::uint32_t b, int px) const {
 
 void Font::ResetAtlas() {
     glyphs_.clear();
-    std::fill(atlas_.begin(), atlas_.end(), std::uint8_t{0});
+    std::memset(atlas_.get(), 0, ATLAS_BYTES);
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     ++atlasGeneration_;
@@ -199,13 +208,17 @@ const std::shared_ptr<Texture>& Font::texture() {
     const std::size_t row = kAtlasSize;
     const bool rowsSent = atlasDirty_ && !texture_->needsPixels() &&
                           texture_->UploadRows(dirtyTop_, dirtyBottom_ - dirtyTop_,
-                                               atlas_.data() + static_cast<std::size_t>(dirtyTop_) * row);
+                                               atlas_.get() + static_cast<std::size_t>(dirtyTop_) * row);
     if (!rowsSent && (atlasDirty_ || texture_->needsPixels()))
-        texture_->SetPixels(atlas_, kAtlasSize, kAtlasSize);
+        texture_->SetPixels(AtlasCopy(), kAtlasSize, kAtlasSize);
     atlasDirty_ = false;
     dirtyTop_ = kAtlasSize;
     dirtyBottom_ = 0;
     return texture_;
+}
+
+std::vector<std::uint8_t> Font::AtlasCopy() const {
+    return std::vector<std::uint8_t>(atlas_.get(), atlas_.get() + ATLAS_BYTES);
 }
 
 void Font::MarkDirty(int top, int bottom) {

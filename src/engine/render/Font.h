@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <glm/vec2.hpp>
 #include <map>
 #include <memory>
@@ -58,11 +59,16 @@ private:
     int FaceFor(std::uint32_t codepoint) const;
     bool Pack(int w, int h, int& x, int& y);
     void ResetAtlas();
-    void MarkDirty(int top, int bottom);  // rows [top, bottom) of the atlas changed
+    void MarkDirty(int top, int bottom);
+    std::vector<std::uint8_t> AtlasCopy() const;  // rows [top, bottom) of the atlas changed
 
     std::vector<std::unique_ptr<Face>> faces_;
     std::map<std::uint64_t, Glyph> glyphs_;
-    std::vector<std::uint8_t> atlas_;  // coverage, one byte a pixel, kAtlasSize square
+    struct FreeDeleter {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    // Coverage, one byte a pixel, kAtlasSize square.
+    std::unique_ptr<std::uint8_t[], FreeDeleter> atlas_;
     std::shared_ptr<Texture> texture_;
     bool atlasDirty_ = false;
     int dirtyTop_ = kAtlasSize, dirtyBottom_ = 0;
