@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "../support/GameSounds.h"
+#include "Bc3Codec.h"
+#include "engine/render/CompressedImage.h"
+#include "engine/render/PngReader.h"
 
 namespace {
 
@@ -158,6 +161,61 @@ TEST_P(AtlasTest, SpritesExistAndLieInsideTheImageWithoutOverlap) {
             EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
         }
     }
+}
+
+// The GPU-ready copy an atlas names was made from the PNG as it is now (an atlas drawn again but
+// not compressed again is caught here, not by a player's memory) and shows the same picture:
+// every 4 x 4 block decodes close to the PNG's pixels, its coverage closest of all.
+TEST_P(AtlasTest, CompressedCopyIsMadeFromThisPngAndDecodesCloseToIt) {
+    const fs::path base = Resources() / GetParam().path;
+    const json meta = ReadJson(base.string() + ".json");
+    ASSERT_TRUE(meta.is_object());
+    if (!meta.value("compressed", false)) GTEST_SKIP() << "this atlas has no compressed copy";
+    const std::string png = (base.parent_path() / meta["texture"].get<std::string>()).string();
+    const std::string copy = engine::CompressedImage::PathFor(png, engine::CompressedImage::Format::Bc3);
+    auto img = engine::CompressedImage::Open(copy, png);
+    ASSERT_TRUE(img) << copy << " is missing or out of date: run build/release/scrivel-texc " << png;
+    engine::PngReader reader(png);
+    ASSERT_TRUE(reader.streamable());
+    ASSERT_EQ(img->width(), reader.width());
+    ASSERT_EQ(img->height(), reader.height());
+    const int w = reader.width(), h = reader.height();
+    std::vector<std::uint8_t> want(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    ASSERT_TRUE(reader.ReadRows(want.data(), h));
+    const auto& level = img->levels()[0];
+    std::vector<std::uint8_t> blocks(level.bytes);
+    ASSERT_TRUE(img->Read(level.offset, level.bytes, blocks.data()));
+    const auto got = texc::Bc3Codec::Decode(blocks.data(), w, h);
+
+    // Per block: the largest coverage error, and the root mean square error of the colour as it
+    // shows (weighted by coverage) where a block shows at all. A block of three hues cannot be
+    // near in this format (four colours on a line), so those get a loose bound and must be rare;
+    // a wrong bit, end or block order breaks most blocks by far more.
+    int worstAlpha = 0, rough = 0, shown = 0;
+    double worstColour = 0;
+    for (int by = 0; by < h; by += 4)
+        for (int bx = 0; bx < w; bx += 4) {
+            double sq = 0, weight = 0;
+            for (int y = by; y < std::min(by + 4, h); ++y)
+                for (int x = bx; x < std::min(bx + 4, w); ++x) {
+                    const std::size_t i = 4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                               static_cast<std::size_t>(x));
+                    worstAlpha = std::max(worstAlpha, std::abs(got[i + 3] - want[i + 3]));
+                    const double a = want[i + 3] / 255.0;
+                    for (int k = 0; k < 3; ++k) sq += a * std::pow(got[i + k] - want[i + k], 2);
+                    weight += a;
+                }
+            if (weight < 1) continue;  // less than one pixel's worth shows
+            ++shown;
+            const double rms = std::sqrt(sq / (3 * weight));
+            worstColour = std::max(worstColour, rms);
+            if (rms > 16) ++rough;
+        }
+    EXPECT_LE(worstAlpha, 32);
+    EXPECT_LE(worstColour, 96.0);
+    EXPECT_LE(rough, shown / 100) << "blocks far from the PNG, of " << shown;
+    std::printf("%s: worst block alpha %d, colour rms %.1f, %d of %d blocks rougher than 16\n", copy.c_str(),
+                worstAlpha, worstColour, rough, shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Atlases, AtlasTest, testing::ValuesIn(AtlasCases()),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "TestHttpServer.h"
+#include "engine/http/CurlLibrary.h"
 #include "engine/http/HttpClient.h"
 
 namespace {
@@ -39,6 +41,42 @@ bool PumpUntil(HttpClient& client, const std::function<bool()>& done, std::chron
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+bool CurlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libcurl") != std::string::npos) return true;
+    return false;
+}
+
+// libcurl (and the TLS libraries it brings) is mapped only while a request is in flight. A request
+// dropped midway keeps it for good: its name lookup may still run on a thread inside libcurl.
+// First in this file: nothing before it may have dropped a request.
+TEST(HttpClient, LibcurlIsLoadedOnlyWhileRequestsAreInFlight) {
+    if (engine::CurlLibrary::pinned()) GTEST_SKIP() << "an earlier case dropped a request midway";
+    TestHttpServer server;
+    server.Script("/a", {.body = "a", .delay = 100ms});
+    server.Script("/b", {.body = "b"});
+    HttpClient client;
+    EXPECT_FALSE(CurlMapped());
+    Outcome a, b;
+    client.Get(server.Url("/a"), a.Record());
+    EXPECT_TRUE(CurlMapped());
+    ASSERT_TRUE(PumpUntil(client, [&] { return a.calls > 0; }));
+    EXPECT_FALSE(CurlMapped()) << "let go once the last answer came";
+    // A completion may start the next request: libcurl comes back for it.
+    client.Get(server.Url("/b"), [&](bool ok, std::string body) {
+        b.Record()(ok, std::move(body));
+        client.Get(server.Url("/a"), a.Record());
+    });
+    ASSERT_TRUE(PumpUntil(client, [&] { return a.calls > 1; }));
+    EXPECT_EQ(b.text, "b");
+    EXPECT_EQ(a.text, "a");
+    EXPECT_FALSE(CurlMapped());
+    const auto id = client.Get(server.Url("/a"), a.Record());
+    EXPECT_TRUE(client.Cancel(id));
+    EXPECT_TRUE(CurlMapped()) << "kept after a request was dropped midway";
 }
 
 TEST(HttpClient, TwoRequestsInFlightEachCompleteToTheirOwnCaller) {

@@ -18,7 +18,9 @@
 #include "engine/core/RectTransform.h"
 #include "engine/input/Input.h"
 
+#include "Bc3Codec.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CompressedImage.h"
 #include "engine/render/Font.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Light.h"
@@ -367,6 +369,72 @@ TEST(Screenshot, FilesReachGlInStripsWithTheSamePixelsAsAWholeDecode) {
         GLint level1 = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1);
         EXPECT_EQ(level1, c.w / 2);
+    }
+}
+
+// An atlas with a compressed copy beside it goes to GL in that format, every level from the file,
+// and the driver decodes it as our encoder's own decoder does. A copy that cannot be used (damaged,
+// missing) is named in one warning and the PNG is read; a driver without the format gets the PNG.
+TEST(Screenshot, CompressedCopiesReachGlAsTheyAreOrThePngIsRead) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    ShotScene s(5);
+    if (!s.rs->renderer().hasGl()) GTEST_SKIP() << "no GL here";
+    if (!Gl::hasS3tc()) GTEST_SKIP() << "this driver samples no S3TC textures";
+    const int w = 40, h = 22;  // not a multiple of four high
+    struct Case {
+        const char* name;
+        bool driverHasFormat;
+        bool copy;
+        bool damaged;
+        bool compressed;  // expected in GL
+        int warnings;
+    };
+    const Case cases[] = {{"copy", true, true, false, true, 0},
+                          {"damaged", true, true, true, false, 1},
+                          {"missing", true, false, false, false, 1},
+                          {"driver without the format", false, true, false, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = s.res.path() / c.name;
+        fs::create_directories(dir);
+        const std::string png = (dir / "A.png").string();
+        ASSERT_TRUE(png_files::Write(png, w, h, {}));
+        const auto whole = Bitmap::Load(png);
+        ASSERT_TRUE(whole);
+        const auto levels = texc::Bc3Codec::EncodeChain(whole->pixels.data(), w, h);
+        const std::string copy = CompressedImage::PathFor(png, CompressedImage::Format::Bc3);
+        if (c.copy) {
+            ASSERT_TRUE(CompressedImage::Write(copy, CompressedImage::Format::Bc3, w, h, levels, png));
+        }
+        if (c.damaged)
+            std::fstream(copy, std::ios::in | std::ios::out | std::ios::binary).seekp(40).put('\x7f');
+        Gl::SetS3tc(c.driverHasFormat);
+        LogCapture log;
+        auto tex = Texture::Load(png, true);
+        ASSERT_TRUE(tex);
+        glBindTexture(GL_TEXTURE_2D, tex->glName());
+        Gl::SetS3tc(true);
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings);
+        GLint format = 0, compressed = 0, level1 = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1);
+        EXPECT_EQ(compressed != 0, c.compressed);
+        if (c.compressed) {
+            EXPECT_EQ(format, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
+        }
+        EXPECT_EQ(level1, w / 2);
+        std::vector<std::uint8_t> px(whole->pixels.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const auto want = c.compressed ? texc::Bc3Codec::Decode(levels[0].data(), w, h) : whole->pixels;
+        int worst = 0;
+        for (std::size_t i = 0; i < px.size(); ++i) worst = std::max(worst, std::abs(px[i] - want[i]));
+        // The format leaves how interpolated values round to the decoder (Mesa's alpha lands up
+        // to 2 above ours); a wrong bit or block order would be off by far more.
+        EXPECT_LE(worst, 2);
+        EXPECT_TRUE(Gl::Check(c.name));
     }
 }
 

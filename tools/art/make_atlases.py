@@ -10,6 +10,7 @@ Output is deterministic for a given rsvg-convert and Pillow.
 import argparse
 import json
 import os
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -69,9 +70,20 @@ def contact_sheet(meta, png_path, out_path):
     sheet.save(out_path)
 
 
+def compress(png, texc):
+    # The BC3 copy the game loads where the driver samples it; without it the game reads the PNG
+    # (and tests/render says the copy is out of date).
+    if not os.path.exists(texc):
+        print("  %s not built: run scripts/build release, then %s %s" % (texc, texc, png))
+        return
+    subprocess.run([texc, png], check=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sheet", help="folder for labelled review sheets")
+    ap.add_argument("--texc", default=os.path.join(ROOT, "build", "release", "scrivel-texc"),
+                    help="the texture compressor (built with the game)")
     args = ap.parse_args()
     skins = load_skins()
     jobs = [
@@ -85,6 +97,7 @@ def main():
         meta = pack(sprite_list, png, base + ".json", os.path.basename(png), width)
         print("%s: %d sprites, %dx%d" % (os.path.relpath(png, ROOT), len(meta["sprites"]), meta["width"],
                                           meta["height"]))
+        compress(png, args.texc)
         if args.sheet:
             os.makedirs(args.sheet, exist_ok=True)
             name = os.path.relpath(base, RES).replace(os.sep, "_")

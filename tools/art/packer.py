@@ -121,7 +121,8 @@ def pack(sprites, png_path, json_path, texture_name, width=1024):
             raise RuntimeError("sprites do not fit into %dx%d" % (MAX_SIZE, MAX_SIZE))
         width = min(MAX_SIZE, width * 2)
     atlas = Image.new("RGBA", (width, height), (0, 0, 0, 0))
-    meta = {"texture": texture_name, "width": width, "height": height, "sprites": {}}
+    # The GPU-ready copy beside the PNG is written by scrivel-texc (make_atlases.py runs it).
+    meta = {"texture": texture_name, "width": width, "height": height, "compressed": True, "sprites": {}}
     for s in sorted(sprites, key=lambda s: s.name):
         x, y = spots[s.name]
         atlas.paste(extrude(images[s.name], EXTRUDE), (x + GAP, y + GAP))

@@ -2,19 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
-
 #include "engine/core/Log.h"
+#include "engine/http/CurlLibrary.h"
 
 namespace engine {
 namespace {
-
-bool GlobalInit() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ok;
-}
 
 CURLM* Multi(void* p) {
     return static_cast<CURLM*>(p);
@@ -27,6 +19,7 @@ std::string TooLargeText(std::size_t cap) {
 }  // namespace
 
 struct HttpClient::Request {
+    std::shared_ptr<CurlLibrary> curl;  // first: let go after the handles below
     RequestId id = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -38,8 +31,8 @@ struct HttpClient::Request {
     char errbuf[CURL_ERROR_SIZE] = {};
 
     ~Request() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl->easy_cleanup(easy);
+        if (headers) curl->slist_free_all(headers);
     }
 
     static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
@@ -57,14 +50,25 @@ struct HttpClient::Request {
 
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
-HttpClient::HttpClient(Options options) : options_(std::move(options)) {
-    if (GlobalInit()) multi_ = curl_multi_init();
-    if (!multi_) Log::Error("HttpClient: libcurl could not be initialised; every request will fail");
-}
+HttpClient::HttpClient(Options options) : options_(std::move(options)) {}
 
 HttpClient::~HttpClient() {
     CancelAll();
-    if (multi_) curl_multi_cleanup(Multi(multi_));
+}
+
+bool HttpClient::Open() {
+    if (multi_) return true;
+    curl_ = CurlLibrary::Acquire();
+    if (curl_) multi_ = curl_->multi_init();
+    if (!multi_) curl_.reset();
+    return multi_ != nullptr;
+}
+
+void HttpClient::CloseWhenIdle() {
+    if (!multi_ || !active_.empty()) return;
+    curl_->multi_cleanup(Multi(multi_));
+    multi_ = nullptr;
+    curl_.reset();  // unloads libcurl unless another client holds it
 }
 
 HttpClient::RequestId HttpClient::Get(const std::string& url, Callback callback) {
@@ -105,23 +109,25 @@ std::string HttpClient::EncodeForm(const FormFields& fields) {
 HttpClient::RequestId HttpClient::Start(const std::string& url, const std::string* postBody,
                                         Callback callback) {
     const RequestId id = nextId_++;
-    if (!multi_) {
+    if (!Open()) {
         Fail(id, std::move(callback), "HTTP client unavailable");
         return id;
     }
     auto r = std::make_unique<Request>();
+    r->curl = curl_;
     r->id = id;
     r->callback = std::move(callback);
     r->cap = options_.maxBodyBytes;
-    r->easy = curl_easy_init();
+    r->easy = curl_->easy_init();
     if (!r->easy) {
         Fail(id, std::move(r->callback), "HTTP request could not be created");
+        CloseWhenIdle();
         return id;
     }
     CURL* e = r->easy;
     bool setOk = true;
     auto set = [&](CURLoption opt, auto value) {
-        setOk = curl_easy_setopt(e, opt, value) == CURLE_OK && setOk;
+        setOk = curl_->easy_setopt(e, opt, value) == CURLE_OK && setOk;
     };
     set(CURLOPT_URL, url.c_str());
     set(CURLOPT_PRIVATE, static_cast<void*>(r.get()));
@@ -143,7 +149,7 @@ HttpClient::RequestId HttpClient::Start(const std::string& url, const std::strin
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBodyBytes));
     if (postBody) {
         r->postBody = *postBody;
-        r->headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+        r->headers = curl_->slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
         set(CURLOPT_POST, 1L);
         set(CURLOPT_POSTFIELDS, r->postBody.c_str());
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->postBody.size()));
@@ -153,10 +159,14 @@ HttpClient::RequestId HttpClient::Start(const std::string& url, const std::strin
     }
     if (!setOk) {
         Fail(id, std::move(r->callback), "HTTP request could not be configured");
+        r.reset();
+        CloseWhenIdle();
         return id;
     }
-    if (curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
+    if (curl_->multi_add_handle(Multi(multi_), e) != CURLM_OK) {
         Fail(id, std::move(r->callback), "HTTP request could not be started");
+        r.reset();
+        CloseWhenIdle();
         return id;
     }
     active_.emplace(id, std::move(r));
@@ -174,13 +184,15 @@ void HttpClient::Finish(Request& r, int curlCode) {
     if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         text = TooLargeText(r.cap);
     } else if (code != CURLE_OK) {
-        text = curl_easy_strerror(code);
+        // A time-out may leave libcurl's name lookup running on its own thread.
+        if (code == CURLE_OPERATION_TIMEDOUT) CurlLibrary::Pin();
+        text = curl_->easy_strerror(code);
         std::string detail = r.errbuf;
         while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
         if (!detail.empty() && detail != text) text += ": " + detail;
     } else {
         long status = 0;
-        curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_->easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 400) {
             text = "HTTP status " + std::to_string(status);
         } else {
@@ -193,7 +205,7 @@ void HttpClient::Finish(Request& r, int curlCode) {
 }
 
 void HttpClient::Drop(Request& r) {
-    curl_multi_remove_handle(Multi(multi_), r.easy);
+    curl_->multi_remove_handle(Multi(multi_), r.easy);
     const RequestId id = r.id;
     active_.erase(id);  // frees r
 }
@@ -201,14 +213,15 @@ void HttpClient::Drop(Request& r) {
 void HttpClient::Poll() {
     if (multi_ && !active_.empty()) {
         int running = 0;
-        curl_multi_perform(Multi(multi_), &running);
+        curl_->multi_perform(Multi(multi_), &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &left)) {
+        while (CURLMsg* msg = curl_->multi_info_read(Multi(multi_), &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Request* r = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+            curl_->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
             if (r) Finish(*r, msg->data.result);
         }
+        CloseWhenIdle();
     }
     // Only what was ready before the first completion ran: a completion that starts a request which
     // fails at once must not keep this loop going.
@@ -222,7 +235,9 @@ void HttpClient::Poll() {
 
 bool HttpClient::Cancel(RequestId id) {
     if (auto it = active_.find(id); it != active_.end()) {
+        CurlLibrary::Pin();  // dropped midway: its name lookup may still be running
         Drop(*it->second);
+        CloseWhenIdle();
         return true;
     }
     for (auto it = ready_.begin(); it != ready_.end(); ++it) {
@@ -235,8 +250,10 @@ bool HttpClient::Cancel(RequestId id) {
 }
 
 void HttpClient::CancelAll() {
+    if (!active_.empty()) CurlLibrary::Pin();
     while (!active_.empty()) Drop(*active_.begin()->second);
     ready_.clear();
+    CloseWhenIdle();
 }
 
 std::size_t HttpClient::Pending() const {

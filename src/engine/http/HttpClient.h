@@ -12,7 +12,10 @@
 
 namespace engine {
 
-// Non-blocking HTTP over libcurl's multi interface, driven from the main loop.
+class CurlLibrary;
+
+// Non-blocking HTTP over libcurl's multi interface, driven from the main loop. libcurl is loaded
+// for the first request and let go once none is left (CurlLibrary).
 //
 // Every request carries its own completion; Poll() (once per frame) advances all transfers without
 // waiting and calls the completions of finished requests on the calling thread. A completion gets
@@ -79,9 +82,14 @@ private:
     void Finish(Request& request, int curlCode);
     void Fail(RequestId id, Callback callback, std::string error);
     void Drop(Request& request);
+    // Loads libcurl and makes the multi handle when there is none; false when that fails.
+    bool Open();
+    // Lets libcurl go when no request is in flight.
+    void CloseWhenIdle();
 
     Options options_;
-    void* multi_ = nullptr;  // CURLM*
+    std::shared_ptr<CurlLibrary> curl_;  // while multi_ is open
+    void* multi_ = nullptr;              // CURLM*
     RequestId nextId_ = 1;
     std::uint64_t nextSeq_ = 1;
     std::unordered_map<RequestId, std::unique_ptr<Request>> active_;

@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 bool gAvailable = false;
 bool gEs = false;
+bool gS3tc = false;
 unsigned gGeneration = 0;
 }  // namespace
 
@@ -30,6 +31,12 @@ bool Gl::isEs() {
 }
 void Gl::SetEs(bool es) {
     gEs = es;
+}
+bool Gl::hasS3tc() {
+    return gS3tc;
+}
+void Gl::SetS3tc(bool on) {
+    gS3tc = on;
 }
 
 bool Gl::Check(std::string_view where) {

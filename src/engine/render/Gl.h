@@ -15,6 +15,9 @@ public:
     static unsigned Generation();
     static bool isEs();
     static void SetEs(bool es);
+    // The context samples S3TC (DXT) textures as they are; read when the context is made.
+    static bool hasS3tc();
+    static void SetS3tc(bool on);
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& jsonFile) {
     std::string texName = j.value("texture", "");
     fs::path texPath = fs::path(jsonFile).parent_path() / texName;
     if (texName.empty()) texPath = fs::path(jsonFile).replace_extension(".png");
-    auto tex = Texture::Load(texPath.string());
+    auto tex = Texture::Load(texPath.string(), j.value("compressed", false));
     if (!tex) Log::Error("atlas: " + jsonFile + " has no readable texture " + texPath.string());
     return FromJson(j, jsonFile, std::move(tex));
 }

@@ -12,8 +12,10 @@ namespace engine {
 
 // A sheet of sprites: one texture and a JSON index
 //   {"texture": "UI.png", "width": W, "height": H,
-//    "sprites": {"name": {"x", "y", "w", "h", "pivot": [px, py], "border": [l, b, r, t]}}}
-// with y measured from the top of the texture. The texture is looked up next to the JSON file.
+//    "sprites": {"name": {"x", "y", "w", "h", "pivot": [px, py], "border": [l, b, r, t]}},
+//    "compressed": true}
+// with y measured from the top of the texture. The texture is looked up next to the JSON file;
+// "compressed" says a GPU-ready copy lies beside it (see CompressedImage).
 class SpriteAtlas {
 public:
     std::string name;

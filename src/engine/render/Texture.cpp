@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/render/CompressedImage.h"
 #include "engine/render/Gl.h"
 #include "engine/render/PngReader.h"
 
@@ -36,7 +38,7 @@ std::shared_ptr<Texture> Texture::FromAlpha(int width, int height, std::vector<s
     return t;
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+std::shared_ptr<Texture> Texture::Load(const std::string& path, bool compressedCopy) {
     const auto size = Bitmap::ReadSize(path);
     if (!size) return nullptr;
     auto t = std::make_shared<Texture>();
@@ -44,6 +46,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     t->height_ = size->second;
     t->name_ = path;
     t->sourceFile_ = path;
+    t->compressedCopy_ = compressedCopy;
     t->releaseAfterUpload_ = true;
     return t;
 }
@@ -112,7 +115,10 @@ unsigned Texture::glName() {
         // The first upload, or a new context after the pixels were let go: read the file, in
         // strips straight into GL when it can be read row by row, else whole.
         const bool fromFile = pixels_.empty() && !sourceFile_.empty();
-        const bool streamed = fromFile && StreamFile();
+        const bool compressed = fromFile && compressedCopy_ && format_ == Format::Rgba8 && UploadCompressed();
+        if (compressedCopy_ && !compressed)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);  // GL's default again
+        const bool streamed = compressed || (fromFile && StreamFile());
         if (fromFile && !streamed) {
             if (auto img = Bitmap::Load(sourceFile_); img && img->width == width_ && img->height == height_)
                 pixels_ = std::move(img->pixels);
@@ -134,8 +140,9 @@ unsigned Texture::glName() {
         } else if (!streamed) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
         }
-        // Made after the memory copy of a file is gone: a streamed file never had one.
-        if (filter_ == Filter::Mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+        // Made after the memory copy of a file is gone: a streamed file never had one. A
+        // compressed copy brings its own.
+        if (filter_ == Filter::Mipmapped && !compressed) glGenerateMipmap(GL_TEXTURE_2D);
         dirty_ = false;
         // GL holds its own copy now.
         if (complete && releaseAfterUpload_) std::vector<std::uint8_t>().swap(pixels_);
@@ -161,6 +168,48 @@ bool Texture::StreamFile() {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
     }
     return true;
+}
+
+bool Texture::UploadCompressed() {
+    const std::string path = CompressedImage::PathFor(sourceFile_, CompressedImage::Format::Bc3);
+    if (!Gl::hasS3tc()) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            Log::Info("texture: the GL driver samples no S3TC textures; atlases are read from their PNGs");
+        return false;
+    }
+    auto img = CompressedImage::Open(path, sourceFile_);
+    if (!img) return false;
+    if (img->width() != width_ || img->height() != height_) {
+        Log::Warning("texture: " + path + " is not the size of " + sourceFile_ + "; the PNG is used instead");
+        return false;
+    }
+    const auto& levels = img->levels();
+    const int lastLevel = filter_ == Filter::Mipmapped ? static_cast<int>(levels.size()) - 1 : 0;
+    // Whole rows of blocks, about a quarter of a megabyte at a time.
+    std::vector<std::uint8_t> strip(std::min<std::size_t>(levels[0].bytes, 256 * 1024));
+    for (int l = 0; l <= lastLevel; ++l) {
+        const auto& level = levels[static_cast<std::size_t>(l)];
+        glCompressedTexImage2D(GL_TEXTURE_2D, l, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, level.width, level.height,
+                               0, static_cast<GLsizei>(level.bytes), nullptr);
+        const std::size_t rowBytes = CompressedImage::LevelBytes(img->format(), level.width, 4);
+        const int rowsPerStrip = static_cast<int>(std::max<std::size_t>(1, strip.size() / rowBytes));
+        const int blockRows = (level.height + 3) / 4;
+        for (int r = 0; r < blockRows; r += rowsPerStrip) {
+            const int n = std::min(rowsPerStrip, blockRows - r);
+            const std::size_t bytes = rowBytes * static_cast<std::size_t>(n);
+            if (!img->Read(level.offset + rowBytes * static_cast<std::size_t>(r), bytes, strip.data())) {
+                Log::Warning("texture: " + path + " could not be read; " + sourceFile_ + " is used instead");
+                return false;
+            }
+            const int y = r * 4, h = std::min(n * 4, level.height - y);
+            glCompressedTexSubImage2D(GL_TEXTURE_2D, l, 0, y, level.width, h,
+                                      GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, static_cast<GLsizei>(bytes),
+                                      strip.data());
+        }
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
+    return Gl::Check("compressed texture " + path);
 }
 
 void Texture::Bind(int unit) {

@@ -33,7 +33,10 @@ public:
     // One byte of alpha per pixel, rows from the top.
     static std::shared_ptr<Texture> FromAlpha(int width, int height, std::vector<std::uint8_t> alpha,
                                               std::string name, Filter filter = Filter::Linear);
-    static std::shared_ptr<Texture> Load(const std::string& path);
+    // compressedCopy: the PNG has a copy the GPU samples as it is beside it (CompressedImage),
+    // used when the driver has the format; a missing, damaged or outdated copy is logged and the
+    // PNG is read.
+    static std::shared_ptr<Texture> Load(const std::string& path, bool compressedCopy = false);
     // A 1 x 1 white texture for untextured draws.
     static std::shared_ptr<Texture> White();
 
@@ -64,9 +67,13 @@ private:
     // Fills level 0 of the bound texture from the PNG file a strip at a time; false when the file
     // cannot be read row by row (nothing uploaded then).
     bool StreamFile();
+    // Fills every level of the bound texture from the compressed copy; false (one log line, nothing
+    // usable uploaded) when the copy cannot be used.
+    bool UploadCompressed();
 
     std::string name_;
     std::string sourceFile_;  // set when read from a file: the pixels can be read again
+    bool compressedCopy_ = false;
     std::vector<std::uint8_t> pixels_;
     int width_ = 0, height_ = 0;
     Format format_ = Format::Rgba8;

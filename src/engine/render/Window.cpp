@@ -106,6 +106,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
                   std::to_string(w->swapInterval_));
     }
     Gl::SetEs(config.gles);
+    Gl::SetS3tc(epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc"));
     Gl::SetAvailable(true);
     const auto str = [](GLenum e) {
         const auto* s = reinterpret_cast<const char*>(glGetString(e));
