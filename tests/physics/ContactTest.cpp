@@ -397,3 +397,89 @@ INSTANTIATE_TEST_SUITE_P(Cases, RestingPair,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Moves its object along x by a quarter unit every physics step.
+class Drift : public Component {
+public:
+    void FixedUpdate() override {
+        const glm::vec3 p = transform().position();
+        transform().SetPosition({p.x + 0.25f, p.y, p.z});
+    }
+};
+
+// Hears only that a trigger contact ended.
+class ExitOnly : public Component {
+public:
+    int exits = 0;
+    void OnTriggerExit(const Contact&) override { ++exits; }
+};
+
+// A kinematic slider's trigger passes through a static wall. Whoever could hear of it (on either
+// side, or on the slider's body object, or arriving midway) hears Enter, a Stay each step and Exit
+// as ever; a pair no one could hear is not looked at.
+struct HearCase {
+    const char* name;
+    const char* listener;  // "", "Slider", "Wall", "Body"
+    int addAtStep;         // 0: from the start; else once the slider is inside the wall
+    bool exitOnly = false;
+};
+
+class UnheardTriggers : public physics_test::PhysicsTest, public ::testing::WithParamInterface<HearCase> {};
+
+TEST_P(UnheardTriggers, CostNothingAndWhoeverCouldHearHearsAsEver) {
+    const HearCase& c = GetParam();
+    GameObject* wall = StaticBox("Wall", {0, 0, 0}, {4, 1, 4});
+    GameObject* body = world().CreateGameObject("Body");
+    body->transform().SetPosition({-5, 0, 0});
+    body->AddComponent<Rigidbody>()->isKinematic = true;
+    body->AddComponent<Drift>();
+    GameObject* slider = world().CreateGameObject("Slider", &body->transform());
+    auto* box = slider->AddComponent<BoxCollider>();
+    box->SetTrigger(true);
+    GameObject* hearer = std::string_view(c.listener) == "Slider" ? slider
+                         : std::string_view(c.listener) == "Wall" ? wall
+                         : std::string_view(c.listener) == "Body" ? body
+                                                                  : nullptr;
+    ContactLog* log = nullptr;
+    ExitOnly* exitOnly = nullptr;
+    auto listen = [&] {
+        if (!hearer) return;
+        if (c.exitOnly)
+            exitOnly = hearer->AddComponent<ExitOnly>();
+        else
+            log = hearer->AddComponent<ContactLog>();
+    };
+    if (c.addAtStep == 0) listen();
+    for (int step = 1; step <= 40; ++step) {  // in at about step 11, out at about step 29
+        Steps(1);
+        if (step == 20) {
+            ASSERT_LT(std::abs(body->transform().position().x), 1.0f) << "inside the wall";
+            EXPECT_EQ(physics->touchingPairCount(), hearer && c.addAtStep == 0 ? 1u : 0u);
+            if (exitOnly) {
+                EXPECT_EQ(exitOnly->exits, 0) << "no end while inside";
+            }
+            if (c.addAtStep == 20) listen();
+        }
+    }
+    EXPECT_EQ(physics->touchingPairCount(), 0u);
+    if (exitOnly) {
+        EXPECT_EQ(exitOnly->exits, 1);
+    }
+    if (log) {
+        const std::string other = hearer == wall ? "Slider" : "Wall";
+        EXPECT_EQ(log->Story(), (std::vector<std::string>{"TriggerEnter:" + other, "TriggerExit:" + other}));
+        EXPECT_GT(log->Count("TriggerStay"), c.addAtStep == 0 ? 14 : 5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnheardTriggers,
+                         ::testing::Values(HearCase{"NoOne", "", 0}, HearCase{"SliderHears", "Slider", 0},
+                                           HearCase{"WallHears", "Wall", 0}, HearCase{"BodyHears", "Body", 0},
+                                           HearCase{"HearerArrivesInside", "Slider", 20},
+                                           HearCase{"OnlyTheEndHeard", "Slider", 0, true},
+                                           HearCase{"EndHearerArrivesInside", "Wall", 20, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -72,6 +73,11 @@ public:
     };
     // False once the call was found to be left to the base.
     bool HandlesContact(ContactCall call) const { return !(unusedContacts_ & call); }
+    // The contact calls type T leaves to the base, read from its declarations: a component made as a
+    // T (AddComponent<T>, the registry) knows them from the start; others learn them on a first call.
+    template <class T>
+    static std::uint8_t ContactsLeftToBase();
+    void KnowContactsLeftToBase(std::uint8_t calls) { unusedContacts_ |= calls; }
 
 private:
     friend class GameObject;
@@ -86,5 +92,25 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyCalled_ = false;
 };
+
+template <class T>
+std::uint8_t Component::ContactsLeftToBase() {
+    using Base = void (Component::*)(const Contact&);
+    // A member the class cannot name from here (declared private) counts as handled.
+    std::uint8_t m = 0;
+    if constexpr (requires { &T::OnCollisionEnter; })
+        if constexpr (std::is_same_v<decltype(&T::OnCollisionEnter), Base>) m |= CollisionEnterCall;
+    if constexpr (requires { &T::OnCollisionStay; })
+        if constexpr (std::is_same_v<decltype(&T::OnCollisionStay), Base>) m |= CollisionStayCall;
+    if constexpr (requires { &T::OnCollisionExit; })
+        if constexpr (std::is_same_v<decltype(&T::OnCollisionExit), Base>) m |= CollisionExitCall;
+    if constexpr (requires { &T::OnTriggerEnter; })
+        if constexpr (std::is_same_v<decltype(&T::OnTriggerEnter), Base>) m |= TriggerEnterCall;
+    if constexpr (requires { &T::OnTriggerStay; })
+        if constexpr (std::is_same_v<decltype(&T::OnTriggerStay), Base>) m |= TriggerStayCall;
+    if constexpr (requires { &T::OnTriggerExit; })
+        if constexpr (std::is_same_v<decltype(&T::OnTriggerExit), Base>) m |= TriggerExitCall;
+    return m;
+}
 
 }  // namespace engine

@@ -16,7 +16,11 @@ class ComponentRegistry {
 public:
     template <class T>
     void Register(const std::string& name) {
-        factories_[name] = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        factories_[name] = [] {
+            auto c = std::make_unique<T>();
+            c->KnowContactsLeftToBase(Component::ContactsLeftToBase<T>());
+            return std::unique_ptr<Component>(std::move(c));
+        };
         names_[std::type_index(typeid(T))] = name;
     }
     std::unique_ptr<Component> Create(const std::string& name) const;

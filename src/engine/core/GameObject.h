@@ -40,7 +40,9 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->KnowContactsLeftToBase(Component::ContactsLeftToBase<T>());
+        return static_cast<T*>(AddComponent(std::move(c)));
     }
     Component* AddComponent(std::unique_ptr<Component> c);
 

@@ -169,6 +169,27 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
     return info;
 }
+
+// Whether some component of `go` (other than its transform) may want to hear of a trigger contact.
+bool HearsTriggers(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (c.get() != &go.transform() &&
+            (c->HandlesContact(Component::TriggerEnterCall) ||
+             c->HandlesContact(Component::TriggerStayCall) || c->HandlesContact(Component::TriggerExitCall)))
+            return true;
+    return false;
+}
+
+// Of a collider placed as its own object: whether its object or its body's object would hear.
+bool Heard(const btCollisionObject& o) {
+    const auto* s = static_cast<const PhysicsSystem::ColliderSlot*>(o.getUserPointer());
+    if (!s) return true;
+    const GameObject& self = s->collider->gameObject();
+    if (HearsTriggers(self)) return true;
+    const GameObject* body = s->body ? &s->body->rb->gameObject() : nullptr;
+    return body && body != &self && HearsTriggers(*body);
+}
+
 }  // namespace
 
 // Trigger pairs between pieces that only move when code moves them (static pieces, triggers,
@@ -186,6 +207,19 @@ struct RestingDispatcher : btCollisionDispatcher {
         auto& self = static_cast<RestingDispatcher&>(d);
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (a->getUserIndex() == kColliderObject && b->getUserIndex() == kColliderObject && !Heard(*a) &&
+            !Heard(*b)) {
+            // Colliders placed as objects of their own meet only where one is a trigger (a body's
+            // solid shapes live in the body), and no one on either side would hear of it (a slider's
+            // trigger passing through the track): nothing to look for. Once someone could hear, the
+            // pair is looked at afresh.
+            if (pair.m_algorithm) {
+                pair.m_algorithm->~btCollisionAlgorithm();
+                d.freeCollisionAlgorithm(pair.m_algorithm);
+                pair.m_algorithm = nullptr;
+            }
+            return;
+        }
         const bool resting = MovesOnlyWhenMoved(a) && MovesOnlyWhenMoved(b) &&
                              !(a->hasContactResponse() && b->hasContactResponse());
         if (!resting) {
