@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,67 @@ TEST_F(ObjectModel, TransformHierarchyAndEuler) {
     EXPECT_NEAR(e.y, 200.0f, 1e-3f);
     EXPECT_NEAR(e.z, 350.0f, 1e-3f);
     EXPECT_EQ(w.Find("P/C"), child);
+}
+
+// World matrices are kept between queries: each change above a transform, or of it, must show at the
+// next query, also the ones that re-hang a branch without moving it (a parent leaving or destroyed).
+TEST_F(ObjectModel, WorldMatricesFollowEveryChangeAboveThem) {
+    World& w = fx.engine().world();
+    GameObject* top = w.CreateGameObject("Top");
+    GameObject* other = w.CreateGameObject("Other");
+    GameObject* mid = w.CreateGameObject("Mid", &top->transform());
+    GameObject* leaf = w.CreateGameObject("Leaf", &mid->transform());
+    other->transform().SetPosition({-4, 1, 0});
+    top->transform().SetPosition({1, 2, 3});
+    mid->transform().SetLocalPosition({0, 0, 2});
+    leaf->transform().SetLocalPosition({0.5f, 0, 1});
+    Transform& t = leaf->transform();
+    const auto expected = [&] {
+        glm::mat4 m(1.0f);
+        for (const Transform* x = &t; x; x = x->parent()) m = x->localMatrix() * m;
+        return m;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"top moves",
+         [&] {
+             top->transform().SetPosition({5, 0, -1});
+         }},
+        {"mid turns",
+         [&] {
+             mid->transform().SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"mid grows",
+         [&] {
+             mid->transform().SetLocalScale({2, 1, 3});
+         }},
+        {"leaf moves",
+         [&] {
+             t.Translate({0, 1, 0});
+         }},
+        {"mid to another parent", [&] { mid->transform().SetParent(&other->transform(), false); }},
+        {"other turns",
+         [&] {
+             other->transform().SetEulerAngles({10, 0, 30});
+         }},
+        {"mid to the root", [&] { mid->transform().SetParent(nullptr, false); }},
+        {"mid under top again", [&] { mid->transform().SetParent(&top->transform(), false); }},
+        {"mid destroyed", [&] { w.Destroy(mid); }},
+    };
+    for (const auto& [what, change] : changes) {
+        (void)t.localToWorldMatrix();  // kept from here
+        (void)t.worldToLocalMatrix();
+        change();
+        const glm::mat4 want = expected();
+        const glm::mat4 got = t.localToWorldMatrix();
+        const glm::mat4 inv = t.worldToLocalMatrix() * want;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << what;
+                EXPECT_NEAR(inv[c][r], c == r ? 1.0f : 0.0f, 1e-4f) << what << ": the inverse";
+            }
+        const glm::vec3 at = t.position();
+        EXPECT_NEAR(glm::length(at - glm::vec3(want[3])), 0.0f, 1e-4f) << what;
+    }
 }
 
 // Watchers (physics) follow a transform when it or an ancestor moves; a sibling leaving or changing

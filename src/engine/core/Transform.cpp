@@ -150,6 +150,12 @@ void Transform::Detach() {
     auto& c = parent_->children_;
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
     parent_ = nullptr;
+    ForgetWorld();
+}
+
+void Transform::ForgetWorld() {
+    worldAt_ = worldInverseAt_ = 0;
+    for (Transform* c : children_) c->ForgetWorld();
 }
 
 void Transform::Touch() {
@@ -196,11 +202,19 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    if (worldAt_ != version_) {
+        world_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+        worldAt_ = version_;
+    }
+    return world_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    if (worldInverseAt_ != version_) {
+        worldInverse_ = glm::inverse(localToWorldMatrix());
+        worldInverseAt_ = version_;
+    }
+    return worldInverse_;
 }
 
 glm::vec3 Transform::position() const {

@@ -85,6 +85,7 @@ private:
     friend class GameObject;
     void Detach();
     void Touch();
+    void ForgetWorld();
     void NotifyParentChanged();
 
     Transform* parent_ = nullptr;
@@ -93,6 +94,12 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t version_ = 1;
+    // The world matrix and its inverse, worked out at the version noted beside each (0: not yet).
+    // Every change to this transform or one above it moves version_, so they stay right until then.
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
+    mutable std::uint64_t worldAt_ = 0;
+    mutable std::uint64_t worldInverseAt_ = 0;
     bool watched_ = false;
     bool queued_ = false;  // on the world's list of changed transforms
 };
