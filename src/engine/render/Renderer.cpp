@@ -113,12 +113,35 @@ Renderer::Renderer(Window* window, std::string programCacheDir)
     if (!window_ || window_->headless() || !Gl::Available()) return;
     auto gl = std::make_unique<GlState>();
     gl->es = Gl::isEs();
-    const ProgramCache* cache = &programCache_;
-    bool ok = gl->mesh.Build("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment, gl->es, cache);
-    ok =
-        gl->blob.Build("blob", ShaderSources::kMeshVertex, ShaderSources::kBlobFragment, gl->es, cache) && ok;
-    ok = gl->sky.Build("sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment, gl->es, cache) && ok;
-    ok = gl->ui.Build("ui", ShaderSources::kUiVertex, ShaderSources::kUiFragment, gl->es, cache) && ok;
+    const struct {
+        Shader* shader;
+        const char *name, *vertex, *fragment;
+    } programs[] = {{&gl->mesh, "mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment},
+                    {&gl->blob, "blob", ShaderSources::kMeshVertex, ShaderSources::kBlobFragment},
+                    {&gl->sky, "sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment},
+                    {&gl->ui, "ui", ShaderSources::kUiVertex, ShaderSources::kUiFragment}};
+    // A first start finds no stored programs. Compiled in this context, they would leave the GLSL
+    // compiler's tables with it for good (about 8 MB on Mesa); compiled and stored from a spare
+    // context, the tables go with that one, and this context loads the binaries like any later start.
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < std::size(programs); ++i)
+        if (programCache_.enabled() && !Shader::IsStored(programs[i].name, programs[i].vertex,
+                                                         programs[i].fragment, gl->es, programCache_))
+            missing.push_back(i);
+    if (!missing.empty()) {
+        std::size_t stored = 0;
+        window_->WithSpareContext([&] {
+            for (const std::size_t i : missing)
+                if (Shader::Prepare(programs[i].name, programs[i].vertex, programs[i].fragment, gl->es,
+                                    programCache_))
+                    ++stored;
+        });
+        Log::Info("renderer: " + std::to_string(stored) + " of " + std::to_string(missing.size()) +
+                  " programs compiled aside and stored");
+    }
+    bool ok = true;
+    for (const auto& p : programs)
+        ok = p.shader->Build(p.name, p.vertex, p.fragment, gl->es, &programCache_) && ok;
     if (!ok) {
         Log::Error("renderer: shaders failed; nothing will be drawn");
         return;
