@@ -66,6 +66,44 @@ TEST(Text, CjkFontLaysOutAlignsAndWraps) {
     EXPECT_EQ(TextLayout::Build(*font, "a\nb", o, {0, 0, 500, 400}).lineCount, 2);
 }
 
+// The glyph texture starts short and doubles in height as it fills: glyphs placed before keep
+// their pixels (their texture rows are rescaled), layouts are told to rebuild, and the texture
+// follows the new height. Full at its largest, it starts afresh.
+TEST(Text, GlyphTextureGrowsAndEarlierGlyphsKeepTheirPixels) {
+    auto font = Font::Load(Font::kDefaultPath);
+    if (!font || !font->HasGlyph('W')) GTEST_SKIP() << "no font";
+    ASSERT_EQ(font->atlasHeight(), Font::kAtlasStartHeight);
+    const auto rows = [&](std::uint32_t cp, int px) {
+        const Font::Glyph& g = font->GetGlyph(cp, px);
+        const float h = static_cast<float>(font->atlasHeight());
+        return glm::ivec2(std::lround(g.uvTopLeft.y * h), std::lround(g.uvBottomRight.y * h));
+    };
+    const glm::ivec2 first = rows('A', 40);
+    ASSERT_GT(first.y, first.x);
+    int generation = font->atlasGeneration(), grown = 0, drawnAt = font->atlasHeight();
+    LogCapture log;
+    for (std::uint32_t cp = 'B'; cp <= 'Z' && font->atlasHeight() < Font::kAtlasSize; ++cp)
+        for (int px = 120; px <= 200 && font->atlasHeight() < Font::kAtlasSize; px += 20) {
+            font->GetGlyph(cp, px);
+            if (font->atlasHeight() != drawnAt) {
+                SCOPED_TRACE(font->atlasHeight());
+                EXPECT_EQ(font->atlasHeight(), drawnAt * 2);
+                EXPECT_EQ(font->atlasGeneration(), ++generation) << "layouts must be rebuilt";
+                EXPECT_EQ(rows('A', 40), first) << "an earlier glyph moved";
+                EXPECT_EQ(font->texture()->height(), font->atlasHeight());
+                drawnAt = font->atlasHeight();
+                ++grown;
+            }
+        }
+    EXPECT_EQ(grown, 2);
+    EXPECT_EQ(log.Count("starting it afresh"), 0);
+    // Fill the largest texture: it starts afresh, as tall as it got.
+    for (std::uint32_t cp = 'a'; cp <= 'z' && log.Count("starting it afresh") == 0; ++cp)
+        for (int px = 120; px <= 200; px += 20) font->GetGlyph(cp, px);
+    EXPECT_EQ(log.Count("starting it afresh"), 1);
+    EXPECT_EQ(font->atlasHeight(), Font::kAtlasSize);
+}
+
 TEST(Text, MissingFontFallsBackToLatinWithAClearError) {
     LogCapture cap;
     auto font = Font::Load("/nonexistent/font.ttf");
