@@ -114,6 +114,47 @@ TEST(Text, MissingFontFallsBackToLatinWithAClearError) {
     EXPECT_FALSE(TextLayout::Build(*font, "Level 3", o, {0, 0, 400, 100}).quads.empty());
 }
 
+// Mipmaps made on the CPU: each pixel the rounded mean of the block it covers, every channel alike;
+// odd sizes round down, and a side 1 long stays 1.
+TEST(Resources, HalvedBitmapIsTheNextMipmapLevel) {
+    struct Case {
+        const char* name;
+        int w, h;
+        std::vector<int> red;  // rows from the top; green is 255 - red, blue 7, alpha = red
+        int outW, outH;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"2x2 rounds to nearest", 2, 2, {0, 10, 20, 31}, 1, 1, {15}},
+        {"blocks apart", 4, 2, {0, 0, 200, 200, 0, 0, 200, 200}, 2, 1, {0, 200}},
+        {"odd size drops the last row and column", 3, 3, {8, 8, 255, 8, 8, 255, 255, 255, 255}, 1, 1, {8}},
+        {"one column", 1, 4, {10, 20, 30, 50}, 1, 2, {15, 40}},
+        {"one row", 4, 1, {0, 4, 100, 100}, 2, 1, {2, 100}},
+        {"one pixel", 1, 1, {77}, 1, 1, {77}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap in(c.w, c.h);
+        for (int i = 0; i < c.w * c.h; ++i) {
+            std::uint8_t* p = in.at(i % c.w, i / c.w);
+            const auto r = static_cast<std::uint8_t>(c.red[static_cast<std::size_t>(i)]);
+            p[0] = r;
+            p[1] = static_cast<std::uint8_t>(255 - r);
+            p[2] = 7;
+            p[3] = r;
+        }
+        const Bitmap out = in.Halved();
+        ASSERT_EQ(out.width, c.outW);
+        ASSERT_EQ(out.height, c.outH);
+        for (int i = 0; i < c.outW * c.outH; ++i) {
+            const std::uint8_t* p = out.at(i % c.outW, i / c.outW);
+            const int want = c.want[static_cast<std::size_t>(i)];
+            EXPECT_EQ(glm::ivec4(p[0], p[1], p[2], p[3]), glm::ivec4(want, 255 - want, 7, want))
+                << "pixel " << i;
+        }
+    }
+}
+
 TEST(Resources, MaterialsParseAndFallBackOnBadFields) {
     LogCapture cap;
     auto m = Material::FromJson(

@@ -180,6 +180,8 @@ Renderer::Renderer(Window* window, std::string programCacheDir)
                                                      programs[i].fragment, gl->es, &programCache_);
         // Without the resolve program the scene is resolved by a blit.
         ok = (built || programs[i].shader == &gl->resolveShader) && ok;
+        programCount_ += built ? 1 : 0;
+        programsCompiledHere_ += built && !programs[i].shader->fromCache() ? 1 : 0;
     }
     if (!ok) {
         Log::Error("renderer: shaders failed; nothing will be drawn");
