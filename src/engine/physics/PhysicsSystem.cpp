@@ -156,6 +156,7 @@ struct TouchPoint {
     glm::vec3 point;
     glm::vec3 normal;  // from b towards a
     glm::vec3 relativeVelocity;
+    std::uint32_t seq;  // found as the step's seq-th point: a pair's points keep their manifold's order
 };
 
 }  // namespace
@@ -1150,11 +1151,15 @@ void PhysicsSystem::CollectContacts() {
                 normal = -normal;
                 rel = -rel;
             }
-            pts.push_back({ka, kb, a, b, ToGlm(mid), normal, rel});
+            pts.push_back({ka, kb, a, b, ToGlm(mid), normal, rel, static_cast<std::uint32_t>(pts.size())});
         }
     }
+    // By pair, and within a pair in the order its manifold holds them: what a receiver reads first
+    // (a cut's height) must not hang on how many other contacts the step found.
     std::sort(pts.begin(), pts.end(), [](const TouchPoint& x, const TouchPoint& y) {
-        return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
+        if (x.keyA != y.keyA) return x.keyA < y.keyA;
+        if (x.keyB != y.keyB) return x.keyB < y.keyB;
+        return x.seq < y.seq;
     });
 
     // The step's pairs go into the scratch list, whose vectors keep their room from step to step.
