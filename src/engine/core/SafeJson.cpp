@@ -203,7 +203,7 @@ private:
                 break;
             }
         }
-        out = J::array();
+        out = J(nlohmann::json::value_t::array);
         auto& array = *out.template get_ptr<typename J::array_t*>();
         array.assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
         items.clear();
@@ -257,7 +257,7 @@ private:
                 break;
             }
         }
-        out = J::object();
+        out = J(nlohmann::json::value_t::object);
         auto& object = *out.template get_ptr<typename J::object_t*>();
         if constexpr (kOrdered) {
             auto& members = static_cast<typename J::object_t::Container&>(object);
