@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "../support/TestSupport.h"
+#include "../support/TypedJson.h"
 #include "engine/core/SafeJson.h"
 
 using engine::SafeJson;
@@ -75,6 +77,124 @@ TEST(SafeJson, ReadsWhatTheLibraryReadsAndKeepsMemberOrder) {
         ASSERT_EQ(value, expected);
         ++expected;
     }
+}
+
+// Texts near the edges of what the grammar allows: each must be taken or refused as the library
+// does, and when taken read to the same kinds of values in the same order.
+TEST(SafeJson, TakesAndRefusesWhatTheLibraryDoes) {
+    std::string wide = "{";
+    for (int i = 0; i < 40; ++i) wide += "\"k" + std::to_string(i % 25) + "\":" + std::to_string(i) + ",";
+    wide += "\"k3\":\"last\"}";
+    const std::string texts[] = {
+        // numbers
+        "0",
+        "-0",
+        "-0.0",
+        "1E+2",
+        "1e-2",
+        "0.1",
+        "123456789012345678",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "1e-400",
+        "4.9e-324",
+        "1.7976931348623157e308",
+        "1.8e308",
+        "[01]",
+        "[1.]",
+        "[.5]",
+        "[-]",
+        "[+1]",
+        "[1e]",
+        "[1e+]",
+        "[0x10]",
+        "[-01]",
+        "[1.5e3,-2E-3]",
+        // strings and escapes
+        R"("a\"b\\c\/d\b\f\n\r\t")",
+        R"("\u0041\u00e9\u4e2d\ud83d\ude00")",
+        R"("\u0000")",
+        R"("\ud800")",
+        R"("\udc00")",
+        R"("\ud800\u0041")",
+        R"("\u12")",
+        R"("\x")",
+        "\"tab\there\"",
+        "\"ctl\x01\"",
+        "\"open",
+        "\"\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\"",
+        "\"\xC0\x80\"",
+        "\"\xC3\"",
+        "\"\xE0\x9F\xBF\"",
+        "\"\xED\xA0\x80\"",
+        "\"\xF4\x90\x80\x80\"",
+        "\"\xF5\x80\x80\x80\"",
+        "\"\x7F\"",
+        "\"\xFF\"",
+        // structure
+        "",
+        " ",
+        "{}",
+        "[]",
+        " {\"a\" : [ 1 , {} , [ ] ] }\n\t",
+        "[1,]",
+        "[,1]",
+        "{\"a\":1,}",
+        "{\"a\" 1}",
+        "{a:1}",
+        "{\"a\":1 \"b\":2}",
+        "[1 2]",
+        "[1]]",
+        "{} {}",
+        "tru",
+        "true",
+        "false",
+        "null",
+        "nul",
+        "[true,false,null]",
+        R"({"x": 1, "y": 2, "x": 3})",
+        wide,
+        "\xEF\xBB\xBF{\"bom\":1}",
+        "\xEF\xBB{}",
+        std::string("{}\0junk", 7),
+        std::string("[\0]", 3),
+        std::string(64, '[') + std::string(64, ']'),
+    };
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(testing::PrintToString(t.substr(0, 60)));
+        std::string error;
+        const auto mine = SafeJson::Parse<Ordered>(t, error);
+        const auto theirs = Ordered::parse(t, nullptr, false);
+        ASSERT_EQ(mine.has_value(), !theirs.is_discarded()) << error;
+        if (mine) {
+            EXPECT_EQ(testing_support::TypedJson(*mine), testing_support::TypedJson(theirs));
+        }
+        const auto plain = SafeJson::Parse<nlohmann::json>(t, error);
+        const auto plainTheirs = nlohmann::json::parse(t, nullptr, false);
+        ASSERT_EQ(plain.has_value(), !plainTheirs.is_discarded()) << error;
+        if (plain) {
+            EXPECT_EQ(testing_support::TypedJson(*plain), testing_support::TypedJson(plainTheirs));
+        }
+    }
+}
+
+// Every file the game ships reads to the very document the library reads from it.
+TEST(SafeJson, ReadsEveryShippedFileAsTheLibraryDoes) {
+    int files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(testing_support::ResourceRoot())) {
+        if (e.path().extension() != ".json") continue;
+        SCOPED_TRACE(e.path().string());
+        std::string error;
+        const auto text = SafeJson::ReadFile(e.path().string(), error);
+        ASSERT_TRUE(text) << error;
+        const auto mine = SafeJson::Parse<Ordered>(*text, error);
+        ASSERT_TRUE(mine) << error;
+        EXPECT_EQ(testing_support::TypedJson(*mine), testing_support::TypedJson(Ordered::parse(*text)));
+        ++files;
+    }
+    EXPECT_GT(files, 40);  // the levels alone are forty
 }
 
 TEST(SafeJson, ReadsOnlyRegularFilesUnderTheCap) {

@@ -21,11 +21,33 @@ struct BuildError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Where a value sits in its file ("/children/3/components/0(MeshRenderer)/size"): a chain of
+// places on the builder's stack, spelled out only when a fault is told.
+struct Where {
+    const Where* up = nullptr;
+    std::string_view part;              // "/children", "/transform/position", "/"
+    std::string_view name;              // a field's name after the part
+    long index = -1;                    // "/<index>" after those, when not negative
+    const std::string* type = nullptr;  // "(<type>)" last
+
+    std::string Str() const {
+        std::string s = up ? up->Str() : std::string();
+        s += part;
+        s += name;
+        if (index >= 0) s += "/" + std::to_string(index);
+        if (type) s += "(" + *type + ")";
+        return s;
+    }
+};
+
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
     throw BuildError(where + ": " + what);
 }
+[[noreturn]] void Fail(const Where& where, const std::string& what) {
+    Fail(where.Str(), what);
+}
 
-float Num(const Json& j, const std::string& where) {
+float Num(const Json& j, const Where& where) {
     if (!j.is_number()) Fail(where, "number expected");
     const double d = j.get<double>();
     if (!(std::fabs(d) <= std::numeric_limits<float>::max())) Fail(where, "number out of range");
@@ -33,7 +55,7 @@ float Num(const Json& j, const std::string& where) {
 }
 
 // A whole number that fits an int (a fraction is cut, as the files have always been read).
-int IntOf(const Json& j, const std::string& where) {
+int IntOf(const Json& j, const Where& where) {
     if (!j.is_number()) Fail(where, "integer expected");
     const double d = j.get<double>();
     if (!(d > -2147483649.0 && d < 2147483648.0)) Fail(where, "integer out of range");
@@ -41,7 +63,7 @@ int IntOf(const Json& j, const std::string& where) {
 }
 
 template <int N>
-glm::vec<N, float> Vec(const Json& j, const std::string& where) {
+glm::vec<N, float> Vec(const Json& j, const Where& where) {
     glm::vec<N, float> v(0.0f);
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != N) Fail(where, std::to_string(N) + " numbers expected");
@@ -51,13 +73,13 @@ glm::vec<N, float> Vec(const Json& j, const std::string& where) {
     if (j.is_object()) {
         const char* keys[] = {"x", "y", "z", "w"};
         for (int i = 0; i < N; ++i)
-            if (j.contains(keys[i])) v[i] = Num(j[keys[i]], where);
+            if (auto it = j.find(keys[i]); it != j.end()) v[i] = Num(*it, where);
         return v;
     }
     Fail(where, "vector expected");
 }
 
-glm::vec4 ColorOf(const Json& j, const std::string& where) {
+glm::vec4 ColorOf(const Json& j, const Where& where) {
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
@@ -125,8 +147,8 @@ GameObject* ResolvePath(const Scope& scope, const std::string& path) {
 
 class JsonFieldReader final : public FieldBinder {
 public:
-    JsonFieldReader(const Json& node, std::string where, BuildContext& ctx, std::shared_ptr<Scope> scope)
-        : node_(node), where_(std::move(where)), ctx_(ctx), scope_(std::move(scope)) {}
+    JsonFieldReader(const Json& node, const Where& where, BuildContext& ctx, std::shared_ptr<Scope> scope)
+        : node_(node), where_(where), ctx_(ctx), scope_(std::move(scope)) {}
 
     void Field(const char* n, float& v) override {
         if (auto* j = Get(n)) v = Num(*j, At(n));
@@ -160,22 +182,22 @@ public:
         if (auto* j = Get(n)) v = ColorOf(*j, At(n));
     }
     void Field(const char* n, std::vector<float>& v) override {
-        List(n, v, [&](const Json& e, const std::string& w) { return Num(e, w); });
+        List(n, v, [&](const Json& e, const Where& w) { return Num(e, w); });
     }
     void Field(const char* n, std::vector<int>& v) override {
-        List(n, v, [&](const Json& e, const std::string& w) { return IntOf(e, w); });
+        List(n, v, [&](const Json& e, const Where& w) { return IntOf(e, w); });
     }
     void Field(const char* n, std::vector<std::string>& v) override {
-        List(n, v, [&](const Json& e, const std::string& w) {
+        List(n, v, [&](const Json& e, const Where& w) {
             if (!e.is_string()) Fail(w, "text expected");
             return e.get<std::string>();
         });
     }
     void Field(const char* n, std::vector<glm::vec3>& v) override {
-        List(n, v, [&](const Json& e, const std::string& w) { return Vec<3>(e, w); });
+        List(n, v, [&](const Json& e, const Where& w) { return Vec<3>(e, w); });
     }
     void Field(const char* n, std::vector<glm::vec4>& v) override {
-        List(n, v, [&](const Json& e, const std::string& w) { return ColorOf(e, w); });
+        List(n, v, [&](const Json& e, const Where& w) { return ColorOf(e, w); });
     }
     void Field(const char* n, Json& v) override {
         if (auto* j = Get(n)) v = *j;
@@ -187,7 +209,7 @@ public:
         Pending p;
         p.scope = scope_;
         p.path = j->get<std::string>();
-        p.where = At(n);
+        p.where = At(n).Str();
         p.pick = std::move(pick);
         p.target = &id;
         ctx_.pending.push_back(std::move(p));
@@ -199,7 +221,7 @@ public:
         if (!j->is_array()) Fail(At(n), "list of object paths expected");
         Pending p;
         p.scope = scope_;
-        p.where = At(n);
+        p.where = At(n).Str();
         p.pick = std::move(pick);
         p.assignList = std::move(assign);
         for (const auto& e : *j) {
@@ -214,7 +236,7 @@ private:
         auto it = node_.find(n);
         return it == node_.end() ? nullptr : &*it;
     }
-    std::string At(const char* n) const { return where_ + "/" + n; }
+    Where At(const char* n) const { return Where{&where_, "/", n}; }
     template <class T, class F>
     void List(const char* n, std::vector<T>& out, F&& conv) {
         const Json* j = Get(n);
@@ -222,115 +244,125 @@ private:
         if (!j->is_array()) Fail(At(n), "list expected");
         out.clear();
         for (std::size_t i = 0; i < j->size(); ++i)
-            out.push_back(conv((*j)[i], At(n) + "/" + std::to_string(i)));
+            out.push_back(conv((*j)[i], Where{&where_, "/", n, static_cast<long>(i)}));
     }
 
     const Json& node_;
-    std::string where_;
+    const Where& where_;
     BuildContext& ctx_;
     std::shared_ptr<Scope> scope_;
 };
 
-void ApplyTransform(GameObject* go, const Json& node, const std::string& where) {
+void ApplyTransform(GameObject* go, const Json& node, const Where& where) {
     if (auto it = node.find("transform"); it != node.end()) {
         const Json& t = *it;
-        if (!t.is_object()) Fail(where + "/transform", "object expected");
+        if (!t.is_object()) Fail(Where{&where, "/transform"}, "object expected");
         Transform& tr = go->transform();
-        if (t.contains("position")) tr.SetLocalPosition(Vec<3>(t["position"], where + "/transform/position"));
-        if (t.contains("rotation"))
-            tr.SetLocalEulerAngles(Vec<3>(t["rotation"], where + "/transform/rotation"));
-        if (t.contains("scale")) tr.SetLocalScale(Vec<3>(t["scale"], where + "/transform/scale"));
+        if (auto p = t.find("position"); p != t.end())
+            tr.SetLocalPosition(Vec<3>(*p, Where{&where, "/transform/position"}));
+        if (auto r = t.find("rotation"); r != t.end())
+            tr.SetLocalEulerAngles(Vec<3>(*r, Where{&where, "/transform/rotation"}));
+        if (auto sc = t.find("scale"); sc != t.end())
+            tr.SetLocalScale(Vec<3>(*sc, Where{&where, "/transform/scale"}));
     }
     if (auto it = node.find("rect"); it != node.end()) {
         const Json& r = *it;
         auto* rt = dynamic_cast<RectTransform*>(&go->transform());
-        if (!r.is_object() || !rt) Fail(where + "/rect", "object expected");
-        const std::string w = where + "/rect/";
-        if (r.contains("anchorMin")) rt->SetAnchorMin(Vec<2>(r["anchorMin"], w + "anchorMin"));
-        if (r.contains("anchorMax")) rt->SetAnchorMax(Vec<2>(r["anchorMax"], w + "anchorMax"));
-        if (r.contains("anchor")) {
-            const glm::vec2 a = Vec<2>(r["anchor"], w + "anchor");
+        if (!r.is_object() || !rt) Fail(Where{&where, "/rect"}, "object expected");
+        const auto field = [&](const char* key, auto&& apply) {
+            if (auto f = r.find(key); f != r.end()) apply(*f, Where{&where, "/rect/", key});
+        };
+        field("anchorMin", [&](const Json& j, const Where& w) { rt->SetAnchorMin(Vec<2>(j, w)); });
+        field("anchorMax", [&](const Json& j, const Where& w) { rt->SetAnchorMax(Vec<2>(j, w)); });
+        field("anchor", [&](const Json& j, const Where& w) {
+            const glm::vec2 a = Vec<2>(j, w);
             rt->SetAnchors(a, a);
-        }
-        if (r.contains("pivot")) rt->SetPivot(Vec<2>(r["pivot"], w + "pivot"));
-        if (r.contains("anchoredPosition"))
-            rt->SetAnchoredPosition(Vec<2>(r["anchoredPosition"], w + "anchoredPosition"));
-        if (r.contains("sizeDelta")) rt->SetSizeDelta(Vec<2>(r["sizeDelta"], w + "sizeDelta"));
-        if (r.contains("rotation")) rt->SetLocalEulerAngles(Vec<3>(r["rotation"], w + "rotation"));
-        if (r.contains("scale")) rt->SetLocalScale(Vec<3>(r["scale"], w + "scale"));
+        });
+        field("pivot", [&](const Json& j, const Where& w) { rt->SetPivot(Vec<2>(j, w)); });
+        field("anchoredPosition",
+              [&](const Json& j, const Where& w) { rt->SetAnchoredPosition(Vec<2>(j, w)); });
+        field("sizeDelta", [&](const Json& j, const Where& w) { rt->SetSizeDelta(Vec<2>(j, w)); });
+        field("rotation", [&](const Json& j, const Where& w) { rt->SetLocalEulerAngles(Vec<3>(j, w)); });
+        field("scale", [&](const Json& j, const Where& w) { rt->SetLocalScale(Vec<3>(j, w)); });
     }
 }
 
 GameObject* BuildNode(const Json& node, Transform* parent, BuildContext& ctx, std::shared_ptr<Scope> scope,
-                      const std::string& where);
+                      const Where& where);
 
-GameObject* BuildNested(const Json& node, Transform* parent, BuildContext& ctx, const std::string& where) {
-    if (!node["prefab"].is_string()) Fail(where + "/prefab", "prefab path expected");
-    const std::string path = node["prefab"].get<std::string>();
+GameObject* BuildNested(const Json& node, Transform* parent, BuildContext& ctx, const Where& where) {
+    const Json& prefab = node["prefab"];
+    if (!prefab.is_string()) Fail(Where{&where, "/prefab"}, "prefab path expected");
+    const std::string path = prefab.get<std::string>();
     if (ctx.depth > 16) Fail(where, "prefabs nest too deep (a prefab includes itself?)");
     auto doc = Engine::Get().resources().LoadJson(path);
-    if (!doc) Fail(where + "/prefab", "cannot load " + path);
+    if (!doc) Fail(Where{&where, "/prefab"}, "cannot load " + path);
     BuildContext inner{path, doc, {}, ctx.depth + 1, ctx.nodeDepth};
     auto scope = std::make_shared<Scope>();
-    GameObject* go = BuildNode(*doc, parent, inner, scope, "");
+    GameObject* go = BuildNode(*doc, parent, inner, scope, Where{});
     scope->root = go;
     for (auto& p : inner.pending) ctx.pending.push_back(std::move(p));
     // The placing node overrides the nested root's name, tag, activity and pose.
-    if (node.contains("name") && node["name"].is_string()) go->SetName(node["name"].get<std::string>());
-    if (node.contains("tag") && node["tag"].is_string()) go->SetTag(node["tag"].get<std::string>());
-    if (node.contains("active") && node["active"].is_boolean()) go->SetActive(node["active"].get<bool>());
+    if (auto it = node.find("name"); it != node.end() && it->is_string()) go->SetName(it->get<std::string>());
+    if (auto it = node.find("tag"); it != node.end() && it->is_string()) go->SetTag(it->get<std::string>());
+    if (auto it = node.find("active"); it != node.end() && it->is_boolean()) go->SetActive(it->get<bool>());
     ApplyTransform(go, node, where);
     return go;
 }
 
 GameObject* BuildNode(const Json& node, Transform* parent, BuildContext& ctx, std::shared_ptr<Scope> scope,
-                      const std::string& where) {
-    if (!node.is_object()) Fail(where.empty() ? "/" : where, "object expected");
+                      const Where& where) {
+    if (!node.is_object()) {
+        const std::string w = where.Str();
+        Fail(w.empty() ? "/" : w, "object expected");
+    }
     if (node.contains("prefab")) return BuildNested(node, parent, ctx, where);
     std::string name = "GameObject";
     if (auto it = node.find("name"); it != node.end()) {
-        if (!it->is_string()) Fail(where + "/name", "text expected");
+        if (!it->is_string()) Fail(Where{&where, "/name"}, "text expected");
         name = it->get<std::string>();
     }
     World& world = Engine::Get().world();
-    GameObject* go = world.CreateGameObject(name, parent, node.contains("rect"));
+    GameObject* go = world.CreateGameObject(std::move(name), parent, node.contains("rect"));
     go->source = GameObject::Source{ctx.doc, &node, ctx.file};
     if (auto it = node.find("tag"); it != node.end()) {
-        if (!it->is_string()) Fail(where + "/tag", "text expected");
+        if (!it->is_string()) Fail(Where{&where, "/tag"}, "text expected");
         go->SetTag(it->get<std::string>());
     }
-    if (auto it = node.find("layer"); it != node.end()) go->SetLayer(IntOf(*it, where + "/layer"));
+    if (auto it = node.find("layer"); it != node.end()) go->SetLayer(IntOf(*it, Where{&where, "/layer"}));
     if (auto it = node.find("active"); it != node.end()) {
-        if (!it->is_boolean()) Fail(where + "/active", "true or false expected");
+        if (!it->is_boolean()) Fail(Where{&where, "/active"}, "true or false expected");
         go->SetActive(it->get<bool>());
     }
     ApplyTransform(go, node, where);
     if (auto it = node.find("components"); it != node.end()) {
-        if (!it->is_array()) Fail(where + "/components", "list expected");
+        if (!it->is_array()) Fail(Where{&where, "/components"}, "list expected");
         const ComponentRegistry& reg = Engine::Get().registry();
         for (std::size_t i = 0; i < it->size(); ++i) {
             const Json& c = (*it)[i];
-            const std::string cw = where + "/components/" + std::to_string(i);
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            const Where cw{&where, "/components", {}, static_cast<long>(i)};
+            const Json::const_iterator typeIt = c.is_object() ? c.find("type") : c.end();
+            if (!c.is_object() || typeIt == c.end() || !typeIt->is_string())
                 Fail(cw, "component needs a \"type\"");
-            const std::string type = c["type"].get<std::string>();
+            const std::string& type = typeIt->get_ref<const std::string&>();
             auto comp = reg.Create(type);
             if (!comp) Fail(cw, "unknown component type \"" + type + "\"");
-            if (c.contains("enabled") && c["enabled"].is_boolean())
-                comp->SetEnabled(c["enabled"].get<bool>());
-            JsonFieldReader reader(c, cw + "(" + type + ")", ctx, scope);
+            if (auto e = c.find("enabled"); e != c.end() && e->is_boolean()) comp->SetEnabled(e->get<bool>());
+            const Where typed{&where, "/components", {}, static_cast<long>(i), &type};
+            JsonFieldReader reader(c, typed, ctx, scope);
             comp->BindFields(reader);
             go->AddComponent(std::move(comp));
         }
     }
     if (auto it = node.find("children"); it != node.end()) {
-        if (!it->is_array()) Fail(where + "/children", "list expected");
+        if (!it->is_array()) Fail(Where{&where, "/children"}, "list expected");
         if (!it->empty() && ctx.nodeDepth + 1 >= kMaxNodeDepth)
-            Fail(where + "/children",
+            Fail(Where{&where, "/children"},
                  "objects nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
         ++ctx.nodeDepth;
         for (std::size_t i = 0; i < it->size(); ++i)
-            BuildNode((*it)[i], &go->transform(), ctx, scope, where + "/children/" + std::to_string(i));
+            BuildNode((*it)[i], &go->transform(), ctx, scope,
+                      Where{&where, "/children", {}, static_cast<long>(i)});
         --ctx.nodeDepth;
     }
     return go;
@@ -365,7 +397,7 @@ GameObject* Prefab::InstantiateJson(std::shared_ptr<const Json> doc, const std::
     auto scope = std::make_shared<Scope>();
     world.BeginBatch();
     try {
-        GameObject* root = BuildNode(*doc, parent, ctx, scope, "");
+        GameObject* root = BuildNode(*doc, parent, ctx, scope, Where{});
         scope->root = root;
         ResolvePending(ctx);
         world.EndBatch(true);
@@ -441,7 +473,8 @@ bool Prefab::BuildScene(std::shared_ptr<const Json> doc, const std::string& sour
         // Scene roots are found by name; build them with a scope that has no single root.
         scope->roots.reserve(it->size());
         for (std::size_t i = 0; i < it->size(); ++i) {
-            GameObject* go = BuildNode((*it)[i], nullptr, ctx, scope, "/objects/" + std::to_string(i));
+            GameObject* go = BuildNode((*it)[i], nullptr, ctx, scope,
+                                       Where{nullptr, "/objects", {}, static_cast<long>(i)});
             scope->roots.push_back(go);
         }
         ResolvePending(ctx);

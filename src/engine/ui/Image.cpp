@@ -30,9 +30,11 @@ std::shared_ptr<const Sprite> Image::sprite() {
         resolvedAtlas_ = atlas;
         resolvedName_ = spriteName;
         sprite_ = nullptr;
+        atlas_ = nullptr;
         if (!atlas.empty() && !spriteName.empty() && Engine::Exists()) {
             auto a = RenderResources::LoadAtlas(atlas);
             if (a) sprite_ = a->Get(spriteName);
+            if (sprite_) atlas_ = std::move(a);
         }
     }
     return sprite_;
@@ -40,6 +42,7 @@ std::shared_ptr<const Sprite> Image::sprite() {
 
 void Image::SetSprite(std::shared_ptr<const Sprite> s) {
     sprite_ = std::move(s);
+    atlas_ = nullptr;
     // Stop a later lookup by name from replacing the sprite set here.
     resolved_ = true;
     resolvedAtlas_ = atlas;
@@ -53,6 +56,7 @@ bool Image::SetSprite(const std::string& atlasPath, const std::string& name) {
     atlas = atlasPath;
     spriteName = name;
     SetSprite(s);
+    atlas_ = std::move(a);
     return true;
 }
 

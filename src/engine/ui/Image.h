@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class SpriteAtlas;
+
 // A sprite on the canvas. JSON fields: "atlas" (resource path of the atlas, "Scrivel/UI"),
 // "sprite" (name in it), "imageType" (0 simple, 1 sliced, 3 filled), "fillMethod" (0 horizontal,
 // 1 vertical, 4 radial), "fillOrigin", "fillAmount" (0..1), "fillClockwise", "fillCenter",
@@ -42,6 +44,9 @@ public:
 
 private:
     std::shared_ptr<const Sprite> sprite_;
+    // The atlas the sprite came from: in use while the image is, so the next scene that shows it
+    // finds it loaded instead of reading it again.
+    std::shared_ptr<const SpriteAtlas> atlas_;
     std::string resolvedAtlas_, resolvedName_;
     bool resolved_ = false;
 };
