@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "run/PencilReach.h"
 
@@ -19,10 +20,12 @@ void PencilMoveLeftRight::BindFields(engine::FieldBinder& b) {
 void PencilMoveLeftRight::Start() {
     reach_.Attach(transform());
     if (auto b = engine::MeshRenderer::HierarchyBounds(gameObject())) bounds = *b;
+    body_ = gameObject().GetComponent<engine::Rigidbody>();
 }
 
 void PencilMoveLeftRight::Update() {
     const float dt = engine::Time::deltaTime();
+    if (engine::Rigidbody* rb = body_.get()) rb->parked = !reach_.PencilNear(bounds.size.z / 2.0f);
     if (!reach_.CatchUp(dt, [this](float missed) { Step(missed); })) return;
     Step(dt);
 }

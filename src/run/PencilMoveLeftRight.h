@@ -3,8 +3,13 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Bounds.h"
 #include "run/PencilReach.h"
+
+namespace engine {
+class Rigidbody;
+}
 
 namespace scrivel {
 
@@ -24,6 +29,8 @@ private:
     // for bounce, so it is where it would have been.
     void Step(float dt);
     PencilReach reach_;
+    // Its body, parked while the pencil is far (see PencilReach::PencilNear).
+    engine::Ref<engine::Rigidbody> body_;
 };
 
 }  // namespace scrivel

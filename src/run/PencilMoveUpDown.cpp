@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "run/PencilReach.h"
 #include "run/ScrivelGameView.h"
@@ -22,10 +23,12 @@ void PencilMoveUpDown::BindFields(engine::FieldBinder& b) {
 void PencilMoveUpDown::Start() {
     reach_.Attach(transform());
     if (auto b = engine::MeshRenderer::HierarchyBounds(gameObject())) bounds = *b;
+    body_ = gameObject().GetComponent<engine::Rigidbody>();
 }
 
 void PencilMoveUpDown::Update() {
     const float dt = engine::Time::deltaTime();
+    if (engine::Rigidbody* rb = body_.get()) rb->parked = !reach_.PencilNear(bounds.size.z / 2.0f);
     if (loopCount < 1) {
         if (!reach_.CatchUp(dt, [this](float missed) { Step(missed); })) return;
     }

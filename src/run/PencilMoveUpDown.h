@@ -3,8 +3,13 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Bounds.h"
 #include "run/PencilReach.h"
+
+namespace engine {
+class Rigidbody;
+}
 
 namespace scrivel {
 
@@ -28,6 +33,8 @@ private:
     // count waits for the pencil anyway and always runs.
     void Step(float dt);
     PencilReach reach_;
+    // Its body, parked while the pencil is far (see PencilReach::PencilNear).
+    engine::Ref<engine::Rigidbody> body_;
 };
 
 }  // namespace scrivel

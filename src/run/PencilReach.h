@@ -5,8 +5,9 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class GameObject;
 class Transform;
-}
+}  // namespace engine
 
 namespace scrivel {
 
@@ -21,11 +22,19 @@ class PencilReach {
 public:
     static constexpr float kMargin = 20.0f;  // units of track beyond the visible range
     static constexpr float kBehind = 10.0f;  // units behind the camera still counted as seen
+    // Units of track either side of the pencil, beyond a piece's own half length, within which its
+    // colliders follow it (see Rigidbody::parked). Only the pencil hears of contacts with a moving
+    // piece, and it runs a few tenths of a unit a frame: a piece further away is brought up to date
+    // seconds before the pencil could touch it.
+    static constexpr float kTouch = 15.0f;
 
     // Looks up the game's camera and the piece's place along the track (pieces that hold still out
     // of sight never move along it). Without a camera everything counts as near.
     void Attach(const engine::Transform& piece);
     bool Near() const;
+    // Whether the pencil is within kTouch plus `halfLength` of the piece along the track (true
+    // without a pencil).
+    bool PencilNear(float halfLength) const;
     // Out of sight: keeps this frame's time and answers false. Near: first goes through every frame
     // kept, `step(frameTime)` each, then answers true (the caller steps the current frame itself).
     template <class Step>
@@ -45,6 +54,7 @@ public:
 
 private:
     engine::Ref<ScrivelCameraFlow> flow_;
+    engine::Ref<engine::GameObject> pencil_;
     float z_ = 0.0f;
     std::vector<std::pair<float, int>> owed_;  // frame times missed, as runs of equal times
 };

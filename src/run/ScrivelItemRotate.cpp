@@ -17,8 +17,18 @@ void ScrivelItemRotate::Start() {
 
 void ScrivelItemRotate::Update() {
     const float dt = engine::Time::deltaTime();
-    if (!reach_.CatchUp(dt, [this](float missed) { transform().Rotate(RotateSpeed * missed); })) return;
-    transform().Rotate(RotateSpeed * dt);
+    if (!reach_.CatchUp(dt, [this](float missed) { Turn(missed); })) return;
+    Turn(dt);
+}
+
+void ScrivelItemRotate::Turn(float dt) {
+    const glm::vec3 angles = RotateSpeed * dt;
+    if (angles != turnAngles_) {
+        turnAngles_ = angles;
+        turn_ = engine::Transform::Euler(angles);
+    }
+    engine::Transform& t = transform();
+    t.SetLocalRotation(t.localRotation() * turn_);
 }
 
 }  // namespace scrivel

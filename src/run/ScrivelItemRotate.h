@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <utility>
 #include <vector>
@@ -20,7 +21,13 @@ public:
     void Update() override;
 
 private:
+    // Turns by one frame of `dt` seconds, as Transform::Rotate would.
+    void Turn(float dt);
     PencilReach reach_;
+    // The last frame's turn: frames mostly take the same time, and working a turn out from angles
+    // costs three sines and cosines, so it is kept for the angles it was made from.
+    glm::vec3 turnAngles_{0.0f};
+    glm::quat turn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace scrivel

@@ -594,3 +594,86 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A parked kinematic body is left where it stood; whatever changed meanwhile reaches the world as
+// soon as it is unparked: the ray straight down finds the body's trigger where it is now, and a ball
+// it was moved onto hears of it within the step.
+TEST_F(Bodies, AParkedBodyCatchesUpWithEveryChangeWhenUnparked) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& holder, GameObject& mover)> change;
+        float top;  // where the ray down at x 0 meets the trigger; 0: it missed (the ground)
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject&, GameObject&) {}, 2.5f},
+        {"moved up",
+         [](GameObject&, GameObject& m) {
+             m.transform().SetPosition({0, 3, 0});
+         },
+         3.5f},
+        {"moved by its parent",
+         [](GameObject& h, GameObject&) {
+             h.transform().SetPosition({0, 1, 0});
+         },
+         3.5f},
+        {"moved aside onto the ball",
+         [](GameObject&, GameObject& m) {
+             m.transform().SetPosition({3, 2, 0});
+         },
+         0.0f},
+        {"resized",
+         [](GameObject&, GameObject& m) {
+             m.GetComponent<BoxCollider>()->SetSize({1, 3, 1});
+         },
+         3.5f},
+        {"made solid", [](GameObject&, GameObject& m) { m.GetComponent<BoxCollider>()->SetTrigger(false); },
+         2.5f},
+    };
+    StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10}, false, "Wall");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* holder = world().CreateGameObject("Holder");
+        GameObject* mover = StaticBox("Mover", {0, 2, 0}, {1, 1, 1}, true, "Obstacle");
+        mover->transform().SetParent(&holder->transform());
+        auto* rb = mover->AddComponent<Rigidbody>();
+        rb->isKinematic = true;
+        GameObject* ball = Ball("Ball", {3, 2, 0}, 0.3f);
+        ball->GetComponent<Rigidbody>()->useGravity = false;
+        auto* log = ball->AddComponent<ContactLog>();
+        Steps(2);
+        rb->parked = true;
+        Steps(1);
+        c.change(*holder, *mover);
+        Steps(3);
+        auto hit = physics->Raycast({0, 10, 0}, {0, -1, 0}, 100);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->point.y, 2.5f, 1e-3f) << "parked, it stands where it was";
+        EXPECT_EQ(log->Count("TriggerEnter", "Mover"), 0);
+
+        rb->parked = false;
+        Steps(1);
+        hit = physics->Raycast({0, 10, 0}, {0, -1, 0}, 100);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->point.y, c.top, 1e-3f) << "unparked";
+        const bool onBall = c.top == 0.0f;
+        EXPECT_EQ(log->Count("TriggerEnter", "Mover"), onBall ? 1 : 0);
+        // It goes on following its transform.
+        mover->transform().SetPosition({0, 4, 0});
+        hit = physics->Raycast({0, 10, 0}, {0, -1, 0}, 100);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->point.y, c.what == std::string("resized") ? 5.5f : 4.5f, 1e-3f);
+        world().Destroy(holder);
+        world().Destroy(ball);
+        Steps(1);
+    }
+}
+
+// Only a kinematic body can be parked: a dynamic one asked to falls as before.
+TEST_F(Bodies, ADynamicBodyIgnoresParking) {
+    GameObject* a = Ball("A", {0, 5, 0});
+    GameObject* b = Ball("B", {3, 5, 0});
+    b->GetComponent<Rigidbody>()->parked = true;
+    Steps(20);
+    EXPECT_LT(a->transform().position().y, 4.5f);
+    EXPECT_EQ(a->transform().position().y, b->transform().position().y);
+}

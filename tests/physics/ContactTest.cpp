@@ -46,6 +46,30 @@ TEST_F(Contacts, FallingBallEntersOnceStaysEveryStepAndExitsWhenPulledAway) {
     EXPECT_EQ(ballLog->emptyOther + floorLog->emptyOther, 0);
 }
 
+// A receiver reads a pair's points in the order its manifold holds them (the first one is where a
+// cutter meets the pencil), however many other pairs touch in the same step.
+TEST_F(Contacts, APairsPointsKeepTheirOrderHoweverManyOthersTouch) {
+    auto crateOnFloor = [this](float x) {
+        StaticBox("Floor", {x, -0.5f, 0}, {4, 1, 4});
+        GameObject* crate = StaticBox("Crate", {x, 0.5f, 0}, {1, 1, 1});
+        crate->AddComponent<Rigidbody>()->freezeRotation = true;
+        return crate->AddComponent<ContactLog>();
+    };
+    ContactLog* log = crateOnFloor(0);
+    Steps(150);  // at rest, and asleep: its manifold holds still
+    ASSERT_FALSE(log->entries.empty());
+    const std::vector<glm::vec3> alone = log->entries.back().points;
+    ASSERT_EQ(alone.size(), 4u);
+    for (int i = 1; i <= 8; ++i) crateOnFloor(10.0f * static_cast<float>(i));
+    Steps(150);
+    const std::vector<glm::vec3> crowded = log->entries.back().points;
+    ASSERT_EQ(crowded.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(crowded[i].x, alone[i].x) << "point " << i;
+        EXPECT_EQ(crowded[i].z, alone[i].z) << "point " << i;
+    }
+}
+
 TEST_F(Contacts, TriggersFromAPrefabReportTaggedEnterAndExitAndLetTheBodyThrough) {
     // Two tagged trigger pieces in a row; a ball without gravity flies through both.
     GameObject* level = Build(R"({

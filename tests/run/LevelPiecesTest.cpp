@@ -1,6 +1,7 @@
 // Pieces of the level that move on their own, and the pencil's looks following the worn skin.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "RunTestSupport.h"
 #include "engine/physics/BoxCollider.h"
@@ -66,6 +67,70 @@ TEST_F(RunFixture, BobberWaitsForThePencilThenBobsItsLoops) {
     EXPECT_GT(rest, 0.0f);
     Frames(60);
     EXPECT_FLOAT_EQ(bobber->transform().position().y, rest) << "done after three loops";
+}
+
+// A slider or bobber far ahead of the camera holds still, and its body is parked while the pencil is
+// far. Once the camera and the pencil come near it stands exactly where a twin stands that always
+// moved (one made before the game view, which counts everything as near), and the physics finds it
+// there.
+TEST_F(RunFixture, AFarMoverComesNearWhereItsAlwaysMovingTwinStands) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*, const engine::Component* like)> add;
+        std::function<float(const GameObject*)> coord;  // along its motion
+    };
+    const Case cases[] = {
+        {"slider",
+         [](GameObject* go, const engine::Component* like) {
+             auto* m = go->AddComponent<scrivel::PencilMoveLeftRight>();
+             m->xLimit = 1.0f;
+             m->moveSpeed = like ? static_cast<const scrivel::PencilMoveLeftRight*>(like)->moveSpeed : 1.3f;
+         },
+         [](const GameObject* go) { return go->transform().position().x; }},
+        {"bobber",
+         [](GameObject* go, const engine::Component* like) {
+             auto* m = go->AddComponent<scrivel::PencilMoveUpDown>();
+             m->moveSpeed = like ? static_cast<const scrivel::PencilMoveUpDown*>(like)->moveSpeed : 2.1f;
+         },
+         [](const GameObject* go) { return go->transform().position().y; }},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {  // a fresh game for each
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        auto piece = [&](glm::vec3 at, const engine::Component* like) {
+            GameObject* go = Piece("Obstacle", at, {0.4f, 0.5f, 0.3f});
+            go->AddComponent<engine::BoxCollider>()->SetTrigger(true);
+            go->AddComponent<engine::Rigidbody>()->isKinematic = true;
+            c.add(go, like);
+            return go;
+        };
+        GameObject* twin = piece({0.1f, 0.2f, 8}, nullptr);
+        Frames(1);
+        Build();
+        flow->sightDistance = 100.0f;  // sight ends 120 units ahead of the camera
+        Frames(1);
+        const engine::Component* twinMover = twin->GetComponent<scrivel::PencilMoveLeftRight>();
+        if (!twinMover) twinMover = twin->GetComponent<scrivel::PencilMoveUpDown>();
+        GameObject* far = piece(twin->transform().position() + glm::vec3(0, 0, 292), twinMover);
+        const float start = c.coord(far);
+        Frames(200);
+        EXPECT_EQ(c.coord(far), start) << "out of sight it holds still";
+        EXPECT_NE(c.coord(twin), start);
+
+        player->transform().SetPosition({0, 0, 295});
+        camera->transform().SetPosition({0, 4.4f, 290});
+        Frames(3);
+        EXPECT_EQ(c.coord(far), c.coord(twin)) << "back in sight, it caught up frame for frame";
+        const glm::vec3 at = far->transform().position();
+        const auto hit = engine::PhysicsSystem::Find()->Raycast(at + glm::vec3(0, 5, 0), {0, -1, 0}, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject.get(), far) << "the physics has it where it stands";
+    }
 }
 
 // Own gravity replaces the world's: the fall is gravityScale × 9.81 per second², whatever the mass;

@@ -128,6 +128,7 @@ struct PhysicsSystem::BodySlot {
     bool inWorld = false;
     bool childrenDirty = true;   // the set of children changed: rebuild the compound
     bool childrenMoved = false;  // a child's size or pose changed: update it in place
+    bool parked = false;         // kept where it stood (Rigidbody::parked)
 };
 
 namespace {
@@ -155,6 +156,7 @@ struct TouchPoint {
     glm::vec3 point;
     glm::vec3 normal;  // from b towards a
     glm::vec3 relativeVelocity;
+    std::uint32_t seq;  // found as the step's seq-th point: a pair's points keep their manifold's order
 };
 
 }  // namespace
@@ -549,8 +551,8 @@ void PhysicsSystem::Place(ColliderSlot& s) {
         obj->setInterpolationWorldTransform(pose);
         bt_->Changed(obj.get());
         // Static pieces sleep (their boxes are refreshed only when they move); a body's trigger
-        // travels with the body, so it stays awake.
-        obj->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        // travels with the body, so it stays awake, unless the body is parked.
+        obj->forceActivationState(b && !b->parked ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         const int group = b ? kBodyTrigger : (desc.trigger ? kStaticTrigger : kStatic);
         bt_->world.addCollisionObject(obj.get(), group, MaskOf(group));
         if (!b) bt_->Disturb(obj.get());
@@ -908,9 +910,45 @@ void PhysicsSystem::RebaseContactPoints(const btCollisionObject* o, const btTran
     }
 }
 
+void PhysicsSystem::Park(BodySlot& b) {
+    b.parked = true;
+    // From now on the step does not look at it: it stands where it is, at no speed, and its boxes in
+    // the broadphase are brought up to date here.
+    btRigidBody& body = *b.body;
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(ISLAND_SLEEPING);
+    bt_->world.updateSingleAabb(&body);
+    for (ColliderSlot* s : b.members) {
+        if (!s->object) continue;
+        s->object->forceActivationState(ISLAND_SLEEPING);
+        bt_->world.updateSingleAabb(s->object.get());
+    }
+}
+
+void PhysicsSystem::Unpark(BodySlot& b) {
+    b.parked = false;
+    b.body->activate(true);
+    // Its colliders catch up with what changed meanwhile (over a copy: one that turned trigger or
+    // solid is placed anew).
+    const std::vector<ColliderSlot*> members = b.members;
+    for (ColliderSlot* s : members) {
+        if (s->object) s->object->forceActivationState(DISABLE_DEACTIVATION);
+        SyncCollider(*s);
+    }
+    Reconcile();
+}
+
 void PhysicsSystem::SyncBody(BodySlot& b) {
     if (!b.body) return;
     const RigidbodyParams p = b.rb->params();
+    const bool park = b.rb->parked && p.isKinematic && b.inWorld;
+    const bool unparked = b.parked && !park;
+    if (b.parked) {
+        if (park) return;
+        Unpark(b);
+    }
     if (!(p == b.params) || b.paramsDt != stepDt_) ApplyParams(b, false);
     const std::uint64_t v = b.transform->version();
     bool moved = false;
@@ -951,13 +989,13 @@ void PhysicsSystem::SyncBody(BodySlot& b) {
         const btTransform pose = ObjectPose(*b.transform) * b.offset;
         b.body->setWorldTransform(pose);
         bt_->Changed(b.body.get());
-        // A kinematic body keeps its previous pose here so the step knows how fast it moved.
-        if (!b.params.isKinematic)
-            b.body->setInterpolationWorldTransform(pose);
-        else
-            bt_->Disturb(b.body.get());
+        // A kinematic body keeps its previous pose here so the step knows how fast it moved (one
+        // back from parking has no previous pose: it jumps, at no speed).
+        if (!b.params.isKinematic || unparked) b.body->setInterpolationWorldTransform(pose);
+        if (b.params.isKinematic) bt_->Disturb(b.body.get());
         b.body->activate(true);
     }
+    if (park) Park(b);
 }
 
 void PhysicsSystem::SyncTransforms() {
@@ -982,7 +1020,7 @@ void PhysicsSystem::SyncTransforms() {
             ColliderSlot& s = *it->second;
             if (s.collider->destroyed())
                 RemoveCollider(s.collider);
-            else
+            else if (!(s.body && s.body->parked))  // those of a parked body catch up when it is unparked
                 SyncCollider(s);
         }
     }
@@ -1113,11 +1151,15 @@ void PhysicsSystem::CollectContacts() {
                 normal = -normal;
                 rel = -rel;
             }
-            pts.push_back({ka, kb, a, b, ToGlm(mid), normal, rel});
+            pts.push_back({ka, kb, a, b, ToGlm(mid), normal, rel, static_cast<std::uint32_t>(pts.size())});
         }
     }
+    // By pair, and within a pair in the order its manifold holds them: what a receiver reads first
+    // (a cut's height) must not hang on how many other contacts the step found.
     std::sort(pts.begin(), pts.end(), [](const TouchPoint& x, const TouchPoint& y) {
-        return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
+        if (x.keyA != y.keyA) return x.keyA < y.keyA;
+        if (x.keyB != y.keyB) return x.keyB < y.keyB;
+        return x.seq < y.seq;
     });
 
     // The step's pairs go into the scratch list, whose vectors keep their room from step to step.

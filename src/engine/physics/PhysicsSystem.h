@@ -128,6 +128,8 @@ private:
     void ApplyParams(BodySlot& b, bool initial);
     void SyncCollider(ColliderSlot& s);
     void SyncBody(BodySlot& b);
+    void Park(BodySlot& b);
+    void Unpark(BodySlot& b);
     void WriteBack();
     void CollectContacts();
     void Deliver();

@@ -45,6 +45,12 @@ public:
     bool freezeRotation = false;  // all three rotation axes
     bool freezePositionX = false, freezePositionY = false, freezePositionZ = false;
     bool freezeRotationX = false, freezeRotationY = false, freezeRotationZ = false;
+    // A kinematic body that nothing able to meet it can reach for a while may be parked: the world
+    // keeps it and its colliders where they stood when it was parked and spends nothing on them
+    // each step (contacts and rays see them there). Unparked, it follows its transform again from
+    // the next step on: the moves made meanwhile count as one jump, at no speed. Dynamic bodies
+    // ignore it.
+    bool parked = false;
 
     glm::vec3 velocity() const;
     void SetVelocity(const glm::vec3& v);
