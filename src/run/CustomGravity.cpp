@@ -22,6 +22,14 @@ void CustomGravity::OnDisable() {
     if (engine::Rigidbody* rb = m_rb.get()) rb->constantAcceleration = glm::vec3(0.0f);
 }
 
+void CustomGravity::Start() {
+    reach_.Attach(transform());
+}
+
+void CustomGravity::Update() {
+    if (reach_.LeftBehind(transform().position().z)) gameObject().SetActive(false);
+}
+
 void CustomGravity::FixedUpdate() {
     // Read every step: a changed scale (or global gravity) holds from this step on. The same value
     // again changes nothing, and leaves a sleeping body asleep.

@@ -14,6 +14,11 @@ void PencilCut::Start() {
     TTEventDispatcher::Instance()->AddEventListener("UpdateSkin",
                                                     TTListenerSelector::Bind(this, &PencilCut::OnUpdateSkin));
     OnUpdateSkin(TTEvent{});
+    reach_.Attach(transform());
+}
+
+void PencilCut::Update() {
+    if (reach_.LeftBehind(transform().position().z)) gameObject().SetActive(false);
 }
 
 void PencilCut::OnDestroy() {

@@ -22,6 +22,11 @@ bool PencilReach::Near() const {
     return !flow || (z_ >= flow->seenFromZ && z_ <= flow->seenToZ);
 }
 
+bool PencilReach::LeftBehind(float z) const {
+    const ScrivelCameraFlow* flow = flow_.get();
+    return flow && z < flow->seenFromZ;
+}
+
 bool PencilReach::PencilNear(float halfLength) const {
     const engine::GameObject* p = pencil_.get();
     return !p || std::fabs(p->transform().position().z - z_) <= kTouch + halfLength;

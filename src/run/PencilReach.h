@@ -35,6 +35,9 @@ public:
     // Whether the pencil is within kTouch plus `halfLength` of the piece along the track (true
     // without a pencil).
     bool PencilNear(float halfLength) const;
+    // Whether a place on the track at `z` is left behind what can be seen for good: the camera only
+    // moves on, and a revive steps it back a second's run, far less than kBehind + kMargin.
+    bool LeftBehind(float z) const;
     // Out of sight: keeps this frame's time and answers false. Near: first goes through every frame
     // kept, `step(frameTime)` each, then answers true (the caller steps the current frame itself).
     template <class Step>

@@ -133,6 +133,46 @@ TEST_F(RunFixture, AFarMoverComesNearWhereItsAlwaysMovingTwinStands) {
     }
 }
 
+// Cut pieces and falling boxes go out of the world once the camera has left them behind for good
+// (30 units behind it: a revive steps it back far less); just behind the camera they stay, and a
+// camera stepping back finds them where they were.
+TEST_F(RunFixture, PiecesLeftBehindTheCameraGoOutOfTheWorld) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> add;
+    };
+    const Case cases[] = {
+        {"cut piece", [](GameObject* go) { go->AddComponent<scrivel::PencilCut>(); }},
+        {"falling box",
+         [](GameObject* go) {
+             go->AddComponent<engine::BoxCollider>();
+             go->AddComponent<engine::Rigidbody>();
+             go->AddComponent<scrivel::CustomGravity>()->gravityScale = 0.0f;
+         }},
+    };
+    Build();
+    flow->sightDistance = 100.0f;
+    const float cameraZ = camera->transform().position().z;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* near = Piece("Piece", {0, 1, cameraZ - 25});
+        GameObject* far = Piece("Piece", {0, 1, cameraZ - 35});
+        c.add(near);
+        c.add(far);
+        Frames(2);
+        EXPECT_TRUE(near->activeSelf()) << "25 behind the camera";
+        EXPECT_FALSE(far->activeSelf()) << "35 behind the camera";
+        camera->transform().SetPosition(camera->transform().position() + glm::vec3(0, 0, 4));
+        Frames(2);
+        EXPECT_TRUE(near->activeSelf()) << "29 behind";
+        camera->transform().SetPosition(camera->transform().position() + glm::vec3(0, 0, 2));
+        Frames(2);
+        EXPECT_FALSE(near->activeSelf()) << "31 behind";
+        camera->transform().SetPosition({0, 4.4f, cameraZ});
+        Frames(1);
+    }
+}
+
 // Own gravity replaces the world's: the fall is gravityScale × 9.81 per second², whatever the mass;
 // a scale of 0 floats. A body without a rigid body is left alone.
 TEST_F(RunFixture, CustomGravityIsAnAccelerationOfItsOwn) {
