@@ -130,16 +130,31 @@ void BM_BotPlan(benchmark::State& state) {
 }
 BENCHMARK(BM_BotPlan)->Args({40, 0})->Args({40, 1})->Unit(benchmark::kMicrosecond);
 
-// Loading the game scene: the scene, its display, and the level built from its template.
+// Loading the game scene: the scene, its display, and the level built from its template. With a
+// second argument 0 the same level again (its file is still read); with 1 the level and the next
+// one by turns, each load reading and building a level not in memory, as going on to the next
+// level does.
 void BM_LoadGameScene(benchmark::State& state) {
-    Booted b(static_cast<int>(state.range(0)));
+    const int level = static_cast<int>(state.range(0));
+    const bool byTurns = state.range(1) != 0;
+    Booted b(level);
     b.engine().scenes().LoadScene("Scrivel_GameScene");
     b.engine().Frame(1.0f / 60.0f);
+    int next = level;
     for (auto _ : state) {
+        if (byTurns) {
+            next = next == level ? level + 1 : level;
+            scrivel::PlayerMan::Instance()->ForceSetLevel(next);
+        }
         b.engine().scenes().LoadScene("Scrivel_GameScene");
         b.engine().Frame(1.0f / 60.0f);  // the controller's first frame builds the level
     }
 }
-BENCHMARK(BM_LoadGameScene)->Arg(1)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameScene)
+    ->Args({1, 0})
+    ->Args({40, 0})
+    ->Args({33, 1})
+    ->Args({35, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/core/ComponentRegistry.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) const {
@@ -15,6 +17,7 @@ std::string ComponentRegistry::NameOf(std::type_index type) const {
 std::vector<std::string> ComponentRegistry::Names() const {
     std::vector<std::string> out;
     for (const auto& [n, f] : factories_) out.push_back(n);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

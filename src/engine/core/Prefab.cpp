@@ -47,6 +47,16 @@ struct Where {
     Fail(where.Str(), what);
 }
 
+// A member of an object by name, or null (also when `j` is no object). Names are told apart by
+// length first: a node is read field by field, and most of its members differ in length from
+// the one sought.
+const Json* Member(const Json& j, std::string_view key) {
+    if (!j.is_object()) return nullptr;
+    for (const auto& [k, v] : *j.get_ptr<const Json::object_t*>())
+        if (std::string_view(k) == key) return &v;
+    return nullptr;
+}
+
 float Num(const Json& j, const Where& where) {
     if (!j.is_number()) Fail(where, "number expected");
     const double d = j.get<double>();
@@ -73,7 +83,7 @@ glm::vec<N, float> Vec(const Json& j, const Where& where) {
     if (j.is_object()) {
         const char* keys[] = {"x", "y", "z", "w"};
         for (int i = 0; i < N; ++i)
-            if (auto it = j.find(keys[i]); it != j.end()) v[i] = Num(*it, where);
+            if (const Json* it = Member(j, keys[i])) v[i] = Num(*it, where);
         return v;
     }
     Fail(where, "vector expected");
@@ -232,10 +242,7 @@ public:
     }
 
 private:
-    const Json* Get(const char* n) const {
-        auto it = node_.find(n);
-        return it == node_.end() ? nullptr : &*it;
-    }
+    const Json* Get(const char* n) const { return Member(node_, n); }
     Where At(const char* n) const { return Where{&where_, "/", n}; }
     template <class T, class F>
     void List(const char* n, std::vector<T>& out, F&& conv) {
@@ -254,23 +261,23 @@ private:
 };
 
 void ApplyTransform(GameObject* go, const Json& node, const Where& where) {
-    if (auto it = node.find("transform"); it != node.end()) {
+    if (const Json* it = Member(node, "transform")) {
         const Json& t = *it;
         if (!t.is_object()) Fail(Where{&where, "/transform"}, "object expected");
         Transform& tr = go->transform();
-        if (auto p = t.find("position"); p != t.end())
+        if (const Json* p = Member(t, "position"))
             tr.SetLocalPosition(Vec<3>(*p, Where{&where, "/transform/position"}));
-        if (auto r = t.find("rotation"); r != t.end())
+        if (const Json* r = Member(t, "rotation"))
             tr.SetLocalEulerAngles(Vec<3>(*r, Where{&where, "/transform/rotation"}));
-        if (auto sc = t.find("scale"); sc != t.end())
+        if (const Json* sc = Member(t, "scale"))
             tr.SetLocalScale(Vec<3>(*sc, Where{&where, "/transform/scale"}));
     }
-    if (auto it = node.find("rect"); it != node.end()) {
+    if (const Json* it = Member(node, "rect")) {
         const Json& r = *it;
         auto* rt = dynamic_cast<RectTransform*>(&go->transform());
         if (!r.is_object() || !rt) Fail(Where{&where, "/rect"}, "object expected");
         const auto field = [&](const char* key, auto&& apply) {
-            if (auto f = r.find(key); f != r.end()) apply(*f, Where{&where, "/rect/", key});
+            if (const Json* f = Member(r, key)) apply(*f, Where{&where, "/rect/", key});
         };
         field("anchorMin", [&](const Json& j, const Where& w) { rt->SetAnchorMin(Vec<2>(j, w)); });
         field("anchorMax", [&](const Json& j, const Where& w) { rt->SetAnchorMax(Vec<2>(j, w)); });
@@ -303,9 +310,9 @@ GameObject* BuildNested(const Json& node, Transform* parent, BuildContext& ctx, 
     scope->root = go;
     for (auto& p : inner.pending) ctx.pending.push_back(std::move(p));
     // The placing node overrides the nested root's name, tag, activity and pose.
-    if (auto it = node.find("name"); it != node.end() && it->is_string()) go->SetName(it->get<std::string>());
-    if (auto it = node.find("tag"); it != node.end() && it->is_string()) go->SetTag(it->get<std::string>());
-    if (auto it = node.find("active"); it != node.end() && it->is_boolean()) go->SetActive(it->get<bool>());
+    if (const Json* it = Member(node, "name"); it && it->is_string()) go->SetName(it->get<std::string>());
+    if (const Json* it = Member(node, "tag"); it && it->is_string()) go->SetTag(it->get<std::string>());
+    if (const Json* it = Member(node, "active"); it && it->is_boolean()) go->SetActive(it->get<bool>());
     ApplyTransform(go, node, where);
     return go;
 }
@@ -316,45 +323,44 @@ GameObject* BuildNode(const Json& node, Transform* parent, BuildContext& ctx, st
         const std::string w = where.Str();
         Fail(w.empty() ? "/" : w, "object expected");
     }
-    if (node.contains("prefab")) return BuildNested(node, parent, ctx, where);
+    if (Member(node, "prefab")) return BuildNested(node, parent, ctx, where);
     std::string name = "GameObject";
-    if (auto it = node.find("name"); it != node.end()) {
+    if (const Json* it = Member(node, "name")) {
         if (!it->is_string()) Fail(Where{&where, "/name"}, "text expected");
         name = it->get<std::string>();
     }
     World& world = Engine::Get().world();
-    GameObject* go = world.CreateGameObject(std::move(name), parent, node.contains("rect"));
+    GameObject* go = world.CreateGameObject(std::move(name), parent, Member(node, "rect") != nullptr);
     go->source = GameObject::Source{ctx.doc, &node, ctx.file};
-    if (auto it = node.find("tag"); it != node.end()) {
+    if (const Json* it = Member(node, "tag")) {
         if (!it->is_string()) Fail(Where{&where, "/tag"}, "text expected");
         go->SetTag(it->get<std::string>());
     }
-    if (auto it = node.find("layer"); it != node.end()) go->SetLayer(IntOf(*it, Where{&where, "/layer"}));
-    if (auto it = node.find("active"); it != node.end()) {
+    if (const Json* it = Member(node, "layer")) go->SetLayer(IntOf(*it, Where{&where, "/layer"}));
+    if (const Json* it = Member(node, "active")) {
         if (!it->is_boolean()) Fail(Where{&where, "/active"}, "true or false expected");
         go->SetActive(it->get<bool>());
     }
     ApplyTransform(go, node, where);
-    if (auto it = node.find("components"); it != node.end()) {
+    if (const Json* it = Member(node, "components")) {
         if (!it->is_array()) Fail(Where{&where, "/components"}, "list expected");
         const ComponentRegistry& reg = Engine::Get().registry();
         for (std::size_t i = 0; i < it->size(); ++i) {
             const Json& c = (*it)[i];
             const Where cw{&where, "/components", {}, static_cast<long>(i)};
-            const Json::const_iterator typeIt = c.is_object() ? c.find("type") : c.end();
-            if (!c.is_object() || typeIt == c.end() || !typeIt->is_string())
-                Fail(cw, "component needs a \"type\"");
+            const Json* typeIt = Member(c, "type");
+            if (!c.is_object() || !typeIt || !typeIt->is_string()) Fail(cw, "component needs a \"type\"");
             const std::string& type = typeIt->get_ref<const std::string&>();
             auto comp = reg.Create(type);
             if (!comp) Fail(cw, "unknown component type \"" + type + "\"");
-            if (auto e = c.find("enabled"); e != c.end() && e->is_boolean()) comp->SetEnabled(e->get<bool>());
+            if (const Json* e = Member(c, "enabled"); e && e->is_boolean()) comp->SetEnabled(e->get<bool>());
             const Where typed{&where, "/components", {}, static_cast<long>(i), &type};
             JsonFieldReader reader(c, typed, ctx, scope);
             comp->BindFields(reader);
             go->AddComponent(std::move(comp));
         }
     }
-    if (auto it = node.find("children"); it != node.end()) {
+    if (const Json* it = Member(node, "children")) {
         if (!it->is_array()) Fail(Where{&where, "/children"}, "list expected");
         if (!it->empty() && ctx.nodeDepth + 1 >= kMaxNodeDepth)
             Fail(Where{&where, "/children"},
