@@ -70,9 +70,15 @@ void AutoPlanner::LayPatches(Slot& slot) const {
             break;
         }
         case Kind::Cut:
-            if (p.min.y < top_)
+            if (p.min.y < top_) {
                 add(kZMargin, p.min.x - kHalfWidth - 0.05f, p.max.x + kHalfWidth + 0.05f,
                     40.0 + 40.0 * (top_ - p.min.y));
+                // A cutter across the whole band is on every road and changes no choice: it is
+                // left out, and the pencil's length never makes the plan over for it.
+                if (!slot.patches.empty() && slot.patches.back().i0 == 0 &&
+                    slot.patches.back().i1 == cells_ - 1)
+                    slot.patches.pop_back();
+            }
             break;
         case Kind::Danger:
             add(0.0f, p.min.x - kHalfWidth, p.max.x + kHalfWidth, 6.0);
