@@ -203,17 +203,21 @@ void AutoPlanner::Reset(float band, int reach) {
 void AutoPlanner::LayDirty() {
     anyDirty_ = false;
     const auto cells = static_cast<std::size_t>(cells_);
+    // The dirty rows lie within [first, last]: patches outside it are passed over.
+    int first = hi_, last = lo_ - 1;
     for (int k = lo_; k < hi_; ++k) {
         const auto r = static_cast<std::size_t>(Ring(k));
         if (!dirty_[r]) continue;
         std::fill_n(&cost_[r * cells], cells, 0.0);
         std::fill_n(&supported_[r * cells], cells, 0);
         ++slicesLaid_;
+        first = std::min(first, k);
+        last = k;
     }
     for (const Slot& s : slots_) {
         if (!s.used || !s.shown) continue;
         for (const Patch& p : s.patches) {
-            for (int k = std::max(p.s0, lo_); k <= std::min(p.s1, hi_ - 1); ++k) {
+            for (int k = std::max(p.s0, first); k <= std::min(p.s1, last); ++k) {
                 const auto r = static_cast<std::size_t>(Ring(k));
                 if (!dirty_[r]) continue;
                 if (p.support)
