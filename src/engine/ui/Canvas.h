@@ -1,7 +1,5 @@
 #pragma once
-#include <cstdint>
-#include <vector>
-
+#include "engine/core/Census.h"
 #include "engine/core/Component.h"
 #include "engine/core/FieldBinder.h"
 
@@ -12,11 +10,6 @@ namespace engine {
 // draw in ascending sortingOrder; the game's is the root object named "Canvas".
 class Canvas : public Component {
 public:
-    Canvas();
-    ~Canvas() override;
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
     int sortingOrder = 0;
     void BindFields(FieldBinder& b) override { b.Field("sortingOrder", sortingOrder); }
     // A canvas that shows (or stops showing) asks for a layout pass: what was marked below it while
@@ -24,10 +17,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Every canvas that exists, in any world, in the order they were made; the count changes each
-    // time one is made or freed, so a look-up keyed on it is stale exactly when it differs.
-    static const std::vector<Canvas*>& All();
-    static std::uint64_t Generation();
+private:
+    Census<Canvas> census_{this};
 };
 
 }  // namespace engine

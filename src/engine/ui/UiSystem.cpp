@@ -20,9 +20,17 @@ namespace engine {
 
 namespace {
 
+// On `go` and not destroyed.
+template <class T>
+bool On(const T* c, const GameObject& go) {
+    return c->attached() && &c->gameObject() == &go && !c->destroyed();
+}
+
 bool IsCanvasRoot(const Transform& t) {
-    return !dynamic_cast<const RectTransform*>(t.parent()) &&
-           t.gameObject().GetComponent<Canvas>() != nullptr;
+    if (dynamic_cast<const RectTransform*>(t.parent())) return false;
+    const GameObject& go = t.gameObject();
+    return std::any_of(Census<Canvas>::All().begin(), Census<Canvas>::All().end(),
+                       [&go](const Canvas* c) { return On(c, go); });
 }
 
 glm::vec4 NoClip() {
@@ -49,10 +57,20 @@ glm::vec4 Aabb(const glm::mat4& xf, const glm::vec4& r) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+// Masks and scroll views are few, while every object walked asks: the census answers without a
+// look at each object's components.
 bool Clips(const GameObject& go) {
-    if (go.GetComponent<RectMask>()) return true;
-    if (auto* s = go.GetComponent<ScrollRect>()) return !s->viewport || s->viewport.get() == &go.transform();
-    return false;
+    const auto& masks = Census<RectMask>::All();
+    if (std::any_of(masks.begin(), masks.end(), [&go](const RectMask* m) { return On(m, go); })) return true;
+    const ScrollRect* s = nullptr;
+    int found = 0;
+    for (const ScrollRect* c : Census<ScrollRect>::All())
+        if (On(c, go)) {
+            s = c;
+            ++found;
+        }
+    if (found > 1) s = go.GetComponent<ScrollRect>();  // the first of its components decides
+    return s && (!s->viewport || s->viewport.get() == &go.transform());
 }
 
 template <class Want>
@@ -201,12 +219,12 @@ std::vector<Canvas*> UiSystem::Canvases() const {
     // what can change between two looks (activation, enabling, a canvas destroyed, the sorting
     // order) is checked each time.
     const World& world = Engine::Get().world();
-    if (world.rootsVersion() != canvasRootsVersion_ || Canvas::Generation() != canvasGeneration_ ||
+    if (world.rootsVersion() != canvasRootsVersion_ || Census<Canvas>::Generation() != canvasGeneration_ ||
         &world != canvasWorld_) {
         std::vector<std::pair<std::size_t, GameObject*>> found;
         const auto& roots = world.AllRoots();
         bool unattached = false;  // one made but not yet on an object: look again next time
-        for (Canvas* c : Canvas::All()) {
+        for (Canvas* c : Census<Canvas>::All()) {
             if (!c->attached()) {
                 unattached = true;
                 continue;
@@ -219,16 +237,21 @@ std::vector<Canvas*> UiSystem::Canvases() const {
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
         canvasRoots_.clear();
-        for (const auto& f : found) canvasRoots_.push_back(f.second);
+        for (const auto& f : found)
+            canvasRoots_.push_back({f.second, f.second->GetComponent<Canvas>(),
+                                    dynamic_cast<RectTransform*>(&f.second->transform()) != nullptr});
         canvasRootsVersion_ = world.rootsVersion();
-        canvasGeneration_ = unattached ? ~std::uint64_t{0} : Canvas::Generation();
+        canvasGeneration_ = unattached ? ~std::uint64_t{0} : Census<Canvas>::Generation();
         canvasWorld_ = &world;
     }
-    for (GameObject* go : canvasRoots_) {
+    for (const CanvasRoot& root : canvasRoots_) {
+        GameObject* go = root.object;
         if (go->destroyed() || !go->activeInHierarchy()) continue;
-        Canvas* c = go->GetComponent<Canvas>();
+        // The first canvas of the object stays the first until it is destroyed: a new one goes
+        // after it, and makes the list anew.
+        Canvas* c = root.canvas && !root.canvas->destroyed() ? root.canvas : go->GetComponent<Canvas>();
         if (!c || !c->enabled()) continue;
-        if (!dynamic_cast<RectTransform*>(&go->transform())) {
+        if (!root.rect) {
             Log::Error("ui: canvas " + go->name() + " has no rect transform; not drawn");
             continue;
         }

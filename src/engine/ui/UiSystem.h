@@ -88,7 +88,12 @@ private:
     std::map<int, Pointer> pointers_;
     // Root objects that had a canvas, in root order, as of the world's roots version and the
     // canvases' generation beside them (a superset: each look checks the canvas again).
-    mutable std::vector<GameObject*> canvasRoots_;
+    struct CanvasRoot {
+        GameObject* object;
+        Canvas* canvas;  // its first canvas when the list was made
+        bool rect;       // its transform is a rect (an object's transform never changes kind)
+    };
+    mutable std::vector<CanvasRoot> canvasRoots_;
     // The world's count of layout marks at the last pass.
     std::uint64_t laidMarks_ = ~std::uint64_t{0};
     mutable std::uint64_t canvasRootsVersion_ = ~std::uint64_t{0};
