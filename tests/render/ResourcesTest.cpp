@@ -66,6 +66,44 @@ TEST(Text, CjkFontLaysOutAlignsAndWraps) {
     EXPECT_EQ(TextLayout::Build(*font, "a\nb", o, {0, 0, 500, 400}).lineCount, 2);
 }
 
+// The glyph texture starts short and doubles in height as it fills: glyphs placed before keep
+// their pixels (their texture rows are rescaled), layouts are told to rebuild, and the texture
+// follows the new height. Full at its largest, it starts afresh.
+TEST(Text, GlyphTextureGrowsAndEarlierGlyphsKeepTheirPixels) {
+    auto font = Font::Load(Font::kDefaultPath);
+    if (!font || !font->HasGlyph('W')) GTEST_SKIP() << "no font";
+    ASSERT_EQ(font->atlasHeight(), Font::kAtlasStartHeight);
+    const auto rows = [&](std::uint32_t cp, int px) {
+        const Font::Glyph& g = font->GetGlyph(cp, px);
+        const float h = static_cast<float>(font->atlasHeight());
+        return glm::ivec2(std::lround(g.uvTopLeft.y * h), std::lround(g.uvBottomRight.y * h));
+    };
+    const glm::ivec2 first = rows('A', 40);
+    ASSERT_GT(first.y, first.x);
+    int generation = font->atlasGeneration(), grown = 0, drawnAt = font->atlasHeight();
+    LogCapture log;
+    for (std::uint32_t cp = 'B'; cp <= 'Z' && font->atlasHeight() < Font::kAtlasSize; ++cp)
+        for (int px = 120; px <= 200 && font->atlasHeight() < Font::kAtlasSize; px += 20) {
+            font->GetGlyph(cp, px);
+            if (font->atlasHeight() != drawnAt) {
+                SCOPED_TRACE(font->atlasHeight());
+                EXPECT_EQ(font->atlasHeight(), drawnAt * 2);
+                EXPECT_EQ(font->atlasGeneration(), ++generation) << "layouts must be rebuilt";
+                EXPECT_EQ(rows('A', 40), first) << "an earlier glyph moved";
+                EXPECT_EQ(font->texture()->height(), font->atlasHeight());
+                drawnAt = font->atlasHeight();
+                ++grown;
+            }
+        }
+    EXPECT_EQ(grown, 2);
+    EXPECT_EQ(log.Count("starting it afresh"), 0);
+    // Fill the largest texture: it starts afresh, as tall as it got.
+    for (std::uint32_t cp = 'a'; cp <= 'z' && log.Count("starting it afresh") == 0; ++cp)
+        for (int px = 120; px <= 200; px += 20) font->GetGlyph(cp, px);
+    EXPECT_EQ(log.Count("starting it afresh"), 1);
+    EXPECT_EQ(font->atlasHeight(), Font::kAtlasSize);
+}
+
 TEST(Text, MissingFontFallsBackToLatinWithAClearError) {
     LogCapture cap;
     auto font = Font::Load("/nonexistent/font.ttf");
@@ -74,6 +112,47 @@ TEST(Text, MissingFontFallsBackToLatinWithAClearError) {
     EXPECT_TRUE(font->HasGlyph('A'));
     TextLayout::Options o;
     EXPECT_FALSE(TextLayout::Build(*font, "Level 3", o, {0, 0, 400, 100}).quads.empty());
+}
+
+// Mipmaps made on the CPU: each pixel the rounded mean of the block it covers, every channel alike;
+// odd sizes round down, and a side 1 long stays 1.
+TEST(Resources, HalvedBitmapIsTheNextMipmapLevel) {
+    struct Case {
+        const char* name;
+        int w, h;
+        std::vector<int> red;  // rows from the top; green is 255 - red, blue 7, alpha = red
+        int outW, outH;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"2x2 rounds to nearest", 2, 2, {0, 10, 20, 31}, 1, 1, {15}},
+        {"blocks apart", 4, 2, {0, 0, 200, 200, 0, 0, 200, 200}, 2, 1, {0, 200}},
+        {"odd size drops the last row and column", 3, 3, {8, 8, 255, 8, 8, 255, 255, 255, 255}, 1, 1, {8}},
+        {"one column", 1, 4, {10, 20, 30, 50}, 1, 2, {15, 40}},
+        {"one row", 4, 1, {0, 4, 100, 100}, 2, 1, {2, 100}},
+        {"one pixel", 1, 1, {77}, 1, 1, {77}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap in(c.w, c.h);
+        for (int i = 0; i < c.w * c.h; ++i) {
+            std::uint8_t* p = in.at(i % c.w, i / c.w);
+            const auto r = static_cast<std::uint8_t>(c.red[static_cast<std::size_t>(i)]);
+            p[0] = r;
+            p[1] = static_cast<std::uint8_t>(255 - r);
+            p[2] = 7;
+            p[3] = r;
+        }
+        const Bitmap out = in.Halved();
+        ASSERT_EQ(out.width, c.outW);
+        ASSERT_EQ(out.height, c.outH);
+        for (int i = 0; i < c.outW * c.outH; ++i) {
+            const std::uint8_t* p = out.at(i % c.outW, i / c.outW);
+            const int want = c.want[static_cast<std::size_t>(i)];
+            EXPECT_EQ(glm::ivec4(p[0], p[1], p[2], p[3]), glm::ivec4(want, 255 - want, 7, want))
+                << "pixel " << i;
+        }
+    }
 }
 
 TEST(Resources, MaterialsParseAndFallBackOnBadFields) {

@@ -2,6 +2,8 @@
 // dialog panel, checked by pixel probes at places the camera and the layout predict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -366,9 +368,20 @@ TEST(Screenshot, FilesReachGlInStripsWithTheSamePixelsAsAWholeDecode) {
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         EXPECT_TRUE(px == whole->pixels);
         EXPECT_EQ(tex->memoryBytes(), 0u);
-        GLint level1 = 0;
+        // Every level down to 1 x 1, level 1 the mean of each block (made here for a small
+        // image, by GL for a streamed one).
+        GLint level1 = 0, last = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1);
         EXPECT_EQ(level1, c.w / 2);
+        const int lastLevel = static_cast<int>(std::floor(std::log2(std::max(c.w, c.h))));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, lastLevel, GL_TEXTURE_WIDTH, &last);
+        EXPECT_EQ(last, 1);
+        const Bitmap half = whole->Halved();
+        std::vector<std::uint8_t> mip(half.pixels.size());
+        glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, mip.data());
+        int off = 0;
+        for (std::size_t i = 0; i < mip.size(); ++i) off = std::max(off, std::abs(mip[i] - half.pixels[i]));
+        EXPECT_LE(off, 1);
     }
 }
 
@@ -615,6 +628,117 @@ TEST(Screenshot, LinkedProgramsAreKeptBetweenRunsAndRebuiltWhenTheFileIsBad) {
     glDeleteVertexArrays(1, &vao);
     glDeleteRenderbuffers(1, &rb);
     glDeleteFramebuffers(1, &fbo);
+}
+
+// A first start (no stored programs) compiles them in a spare context and the window's own context
+// loads the stored binaries, so that context never holds the compiler; without a folder to keep
+// them in, the window's context compiles them itself. Either way the scene is drawn.
+TEST(Screenshot, AFirstStartCompilesAsideAndTheWindowLoadsStoredPrograms) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    GLint formats = 0;
+    {
+        auto probe = SmallWindow(false);
+        if (!probe) GTEST_SKIP() << "no GL here";
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    }
+    if (formats <= 0) GTEST_SKIP() << "the driver offers no program binaries";
+    testing_support::TempDir dir;
+    const std::string shaders = (dir.path() / "shaders").string();
+    struct Case {
+        const char* name;
+        std::string folder;
+        int compiledHere;
+    };
+    const Case cases[] = {{"first start", shaders, 0}, {"later start", shaders, 0}, {"no folder", "", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = SmallWindow(false);
+        ASSERT_TRUE(w);
+        LogCapture log;
+        Renderer r(w.get(), c.folder);
+        ASSERT_TRUE(r.hasGl());
+        EXPECT_EQ(r.programsCompiledHere(), c.compiledHere < 0 ? r.programCount() : c.compiledHere);
+        EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_TRUE(fs::exists(dir.path() / "shaders" / "mesh.bin"));
+}
+
+// The multisampled scene is averaged into the window by a program of ours: it gives what GL's own
+// resolve gives, edges included (all samples counted, not one).
+TEST(Screenshot, TheResolveProgramAveragesSamplesAsABlitDoes) {
+    if (!HaveDisplayOrXvfb()) GTEST_SKIP() << "no display and no xvfb-run";
+    if (!RunHereOrUnderXvfb()) return;
+    auto w = SmallWindow(false);
+    if (!w) GTEST_SKIP() << "no GL here";
+    const int size = 32, samples = 4;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (maxSamples < samples) GTEST_SKIP() << "no 4x multisampling";
+    Shader fill, resolve;
+    // A slanted triangle in one colour: its edges leave partly covered pixels.
+    const char* triangle = R"(
+void main() {
+    vec2 p[3] = vec2[3](vec2(-1.0, -1.0), vec2(0.9, -0.55), vec2(-0.35, 0.95));
+    gl_Position = vec4(p[gl_VertexID], 0.0, 1.0);
+}
+)";
+    const char* colour = "out vec4 o_color;\nvoid main() { o_color = vec4(1.0, 0.5, 0.25, 1.0); }\n";
+    ASSERT_TRUE(fill.Build("fill", triangle, colour, false));
+    ASSERT_TRUE(resolve.Build("resolve", ShaderSources::kSkyVertex, ShaderSources::kResolveFragment, false));
+    GLuint vao = 0, ms = 0, fbo[3] = {}, rb[2] = {};
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenFramebuffers(3, fbo);
+    glGenTextures(1, &ms);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, ms);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, size, size, GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, ms, 0);
+    glGenRenderbuffers(2, rb);
+    for (int i = 0; i < 2; ++i) {
+        glBindRenderbuffer(GL_RENDERBUFFER, rb[i]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo[i + 1]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[i]);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
+    glViewport(0, 0, size, size);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    fill.Use();
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // GL's resolve into fbo[1], ours into fbo[2].
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
+    glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[2]);
+    resolve.Use();
+    resolve.Set("u_scene", 0);
+    resolve.Set("u_samples", samples);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, ms);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const auto read = [&](GLuint f) {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, f);
+        glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    const auto blit = read(fbo[1]), ours = read(fbo[2]);
+    int off = 0, edge = 0;
+    for (std::size_t i = 0; i < blit.size(); ++i) {
+        off = std::max(off, std::abs(blit[i] - ours[i]));
+        if (i % 4 == 0 && blit[i] > 20 && blit[i] < 235) ++edge;
+    }
+    EXPECT_GT(edge, 4) << "the scene has no partly covered pixels to compare";
+    EXPECT_LE(off, 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glDeleteRenderbuffers(2, rb);
+    glDeleteTextures(1, &ms);
+    glDeleteFramebuffers(3, fbo);
+    glDeleteVertexArrays(1, &vao);
 }
 
 TEST(Screenshot, ShadersAlsoBuildAsGlslEs) {

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -238,13 +239,77 @@ struct RestingDispatcher : btCollisionDispatcher {
     }
 };
 
+namespace {
+
+// Bullet's world as ours uses it. Static pieces are put to sleep when placed and nothing wakes them
+// by force, so the only objects whose boxes a step may refresh are bodies and the triggers that
+// travel with them: the step looks at those alone, in the world's order, instead of at every piece
+// of the level. Kinematic bodies are among the non-static bodies (they are added as kinematic).
+class FollowingWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        Note(o);
+    }
+    void addRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::addRigidBody(body);
+        Note(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        Note(body);
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        Forget(o);
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        Forget(body);
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+    void updateAabbs() override {
+#ifndef NDEBUG
+        // What this rests on: no other object is ever awake.
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+            assert(!m_collisionObjects[i]->isActive() ||
+                   std::find(movers_.begin(), movers_.end(), m_collisionObjects[i]) != movers_.end());
+#endif
+        std::sort(movers_.begin(), movers_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        for (btCollisionObject* o : movers_)
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+    }
+    void saveKinematicState(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(dt);
+        }
+    }
+
+private:
+    void Note(btCollisionObject* o) {
+        if (o->getWorldArrayIndex() < 0 || (o->isStaticObject() && !btRigidBody::upcast(o))) return;
+        if (std::find(movers_.begin(), movers_.end(), o) == movers_.end()) movers_.push_back(o);
+    }
+    void Forget(btCollisionObject* o) {
+        movers_.erase(std::remove(movers_.begin(), movers_.end(), o), movers_.end());
+    }
+    std::vector<btCollisionObject*> movers_;
+};
+
+}  // namespace
+
 struct PhysicsSystem::Bullet {
     btDefaultCollisionConfiguration config{PoolSizes()};
     RestingDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     OwnerFilter filter;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    FollowingWorld world{&dispatcher, &broadphase, &solver, &config};
     // By the collider as a component: a changed object's components are looked up without a cast.
     std::unordered_map<const Component*, ColliderSlot*> colliderSlots;
     std::unordered_map<const Rigidbody*, BodySlot*> bodySlots;

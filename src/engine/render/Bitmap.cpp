@@ -74,4 +74,19 @@ void Bitmap::FlipVertically() {
     }
 }
 
+Bitmap Bitmap::Halved() const {
+    Bitmap out(std::max(1, width / 2), std::max(1, height / 2));
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height * 4) return out;
+    for (int y = 0; y < out.height; ++y) {
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            const std::uint8_t *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1), *d = at(x1, y1);
+            std::uint8_t* o = out.at(x, y);
+            for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+    }
+    return out;
+}
+
 }  // namespace engine

@@ -36,6 +36,9 @@ public:
                        4];
     }
     void FlipVertically();
+    // The next smaller mipmap level (half the size, rounded down, at least 1): each pixel the
+    // rounded mean of the 2 x 2 block it covers, or of the 2 pixels along a side that is 1 long.
+    Bitmap Halved() const;
 };
 
 }  // namespace engine

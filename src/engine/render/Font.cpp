@@ -63,13 +63,20 @@ namespace {
 constexpr std::size_t ATLAS_BYTES = static_cast<std::size_t>(Font::kAtlasSize) * Font::kAtlasSize;
 }  // namespace
 
-// calloc: the system hands zeroed pages that take memory only once a glyph is written to them,
-// so a screen with little text keeps most of the atlas out of memory.
-Font::Font() : atlas_(static_cast<std::uint8_t*>(std::calloc(ATLAS_BYTES, 1))) {
-    if (!atlas_) throw std::bad_alloc();
-    texture_ = Texture::FromAlpha(kAtlasSize, kAtlasSize, AtlasCopy(), "glyphs", Texture::Filter::Linear);
+// Mapped, not allocated: the system hands zeroed pages that take memory only once a glyph is
+// written to them, so a screen with little text keeps most of the atlas out of memory. (calloc
+// does the same only while the block is fresh from the system, not when it reuses freed heap.)
+Font::Font() {
+    void* p = ::mmap(nullptr, ATLAS_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    atlas_.reset(static_cast<std::uint8_t*>(p));
+    texture_ = Texture::FromAlpha(kAtlasSize, height_, AtlasCopy(), "glyphs", Texture::Filter::Linear);
     // The atlas here is the master copy; the texture's own goes once GL has it.
     texture_->ReleasePixelsAfterUpload();
+}
+
+void Font::Unmap::operator()(std::uint8_t* p) const {
+    ::munmap(p, ATLAS_BYTES);
 }
 
 Font::~Font() = default;
@@ -136,13 +143,27 @@ float Font::Kerning(std::uint32_t a, std::uint32_t b, int px) const {
            f.Scale(px);
 }
 
+bool Font::GrowAtlas() {
+    if (height_ >= kAtlasSize) return false;
+    const float shrink = static_cast<float>(height_) / static_cast<float>(height_ * 2);
+    height_ *= 2;
+    for (auto& [key, g] : glyphs_) {
+        g.uvTopLeft.y *= shrink;
+        g.uvBottomRight.y *= shrink;
+    }
+    ++atlasGeneration_;
+    MarkDirty(0, height_);
+    Log::Info("font: glyph texture grows to " + std::to_string(kAtlasSize) + "x" + std::to_string(height_));
+    return true;
+}
+
 void Font::ResetAtlas() {
     glyphs_.clear();
-    std::memset(atlas_.get(), 0, ATLAS_BYTES);
+    std::memset(atlas_.get(), 0, static_cast<std::size_t>(height_) * kAtlasSize);
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     ++atlasGeneration_;
-    MarkDirty(0, kAtlasSize);
+    MarkDirty(0, height_);
     Log::Info("font: glyph texture full; starting it afresh");
 }
 
@@ -153,7 +174,7 @@ bool Font::Pack(int w, int h, int& x, int& y) {
         shelfX_ = 1;
         shelfH_ = 0;
     }
-    if (shelfY_ + h + 1 > kAtlasSize) return false;
+    if (shelfY_ + h + 1 > height_) return false;
     x = shelfX_;
     y = shelfY_;
     shelfX_ += w + 1;
@@ -182,7 +203,9 @@ const Font::Glyph& Font::GetGlyph(std::uint32_t cp, int px) {
     const int w = x1 - x0, h = y1 - y0;
     if (w > 0 && h > 0) {
         int ax = 0, ay = 0;
-        if (!Pack(w, h, ax, ay)) {
+        bool packed = Pack(w, h, ax, ay);
+        while (!packed && GrowAtlas()) packed = Pack(w, h, ax, ay);
+        if (!packed) {
             ResetAtlas();
             if (!Pack(w, h, ax, ay)) return glyphs_[key] = g;
         }
@@ -195,9 +218,9 @@ const Font::Glyph& Font::GetGlyph(std::uint32_t cp, int px) {
         MarkDirty(ay, ay + h);
         g.size = {static_cast<float>(w), static_cast<float>(h)};
         g.offset = {static_cast<float>(x0), static_cast<float>(-y0)};
-        const float inv = 1.0f / static_cast<float>(kAtlasSize);
-        g.uvTopLeft = {static_cast<float>(ax) * inv, static_cast<float>(ay) * inv};
-        g.uvBottomRight = {static_cast<float>(ax + w) * inv, static_cast<float>(ay + h) * inv};
+        const float u = 1.0f / static_cast<float>(kAtlasSize), v = 1.0f / static_cast<float>(height_);
+        g.uvTopLeft = {static_cast<float>(ax) * u, static_cast<float>(ay) * v};
+        g.uvBottomRight = {static_cast<float>(ax + w) * u, static_cast<float>(ay + h) * v};
     }
     return glyphs_[key] = g;
 }
@@ -210,7 +233,7 @@ const std::shared_ptr<Texture>& Font::texture() {
                           texture_->UploadRows(dirtyTop_, dirtyBottom_ - dirtyTop_,
                                                atlas_.get() + static_cast<std::size_t>(dirtyTop_) * row);
     if (!rowsSent && (atlasDirty_ || texture_->needsPixels()))
-        texture_->SetPixels(AtlasCopy(), kAtlasSize, kAtlasSize);
+        texture_->SetPixels(AtlasCopy(), kAtlasSize, height_);
     atlasDirty_ = false;
     dirtyTop_ = kAtlasSize;
     dirtyBottom_ = 0;
@@ -218,7 +241,8 @@ const std::shared_ptr<Texture>& Font::texture() {
 }
 
 std::vector<std::uint8_t> Font::AtlasCopy() const {
-    return std::vector<std::uint8_t>(atlas_.get(), atlas_.get() + ATLAS_BYTES);
+    return std::vector<std::uint8_t>(atlas_.get(),
+                                     atlas_.get() + static_cast<std::size_t>(height_) * kAtlasSize);
 }
 
 void Font::MarkDirty(int top, int bottom) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <cstdlib>
 #include <glm/vec2.hpp>
 #include <map>
 #include <memory>
@@ -21,7 +20,10 @@ class Font {
 public:
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
     static constexpr const char* kLatinFallbackPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The glyph texture is kAtlasSize wide and starts kAtlasStartHeight tall; it doubles in height
+    // up to kAtlasSize as glyphs fill it.
     static constexpr int kAtlasSize = 1024;
+    static constexpr int kAtlasStartHeight = 256;
 
     struct Glyph {
         glm::vec2 uvTopLeft{0.0f};
@@ -51,24 +53,29 @@ public:
     float Kerning(std::uint32_t a, std::uint32_t b, int pixelSize) const;
 
     const std::shared_ptr<Texture>& texture();
-    // Bumped when the glyph texture was full and was cleared; cached layouts must be rebuilt.
+    // Bumped when the glyph texture grew or was full and was cleared; cached layouts must be
+    // rebuilt.
     int atlasGeneration() const { return atlasGeneration_; }
+    int atlasHeight() const { return height_; }
 
 private:
     struct Face;
     int FaceFor(std::uint32_t codepoint) const;
     bool Pack(int w, int h, int& x, int& y);
+    // Doubles the texture's height; false when it is as tall as it gets.
+    bool GrowAtlas();
     void ResetAtlas();
     void MarkDirty(int top, int bottom);
-    std::vector<std::uint8_t> AtlasCopy() const;  // rows [top, bottom) of the atlas changed
+    std::vector<std::uint8_t> AtlasCopy() const;  // the rows in use
 
     std::vector<std::unique_ptr<Face>> faces_;
     std::map<std::uint64_t, Glyph> glyphs_;
-    struct FreeDeleter {
-        void operator()(std::uint8_t* p) const { std::free(p); }
+    struct Unmap {
+        void operator()(std::uint8_t* p) const;
     };
-    // Coverage, one byte a pixel, kAtlasSize square.
-    std::unique_ptr<std::uint8_t[], FreeDeleter> atlas_;
+    // Coverage, one byte a pixel, kAtlasSize square, of which the first height_ rows are in use.
+    std::unique_ptr<std::uint8_t[], Unmap> atlas_;
+    int height_ = kAtlasStartHeight;
     std::shared_ptr<Texture> texture_;
     bool atlasDirty_ = false;
     int dirtyTop_ = kAtlasSize, dirtyBottom_ = 0;

@@ -81,18 +81,26 @@ unsigned ProgramCache::Load(std::string_view name, std::uint64_t key) const {
     return p;
 }
 
-void ProgramCache::Store(std::string_view name, std::uint64_t key, unsigned program) const {
-    if (!enabled()) return;
+bool ProgramCache::Has(std::string_view name, std::uint64_t key) const {
+    if (!enabled()) return false;
+    std::ifstream in(PathOf(name), std::ios::binary);
+    FileHeader h{};
+    return in.read(reinterpret_cast<char*>(&h), sizeof h) &&
+           std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key;
+}
+
+bool ProgramCache::Store(std::string_view name, std::uint64_t key, unsigned program) const {
+    if (!enabled()) return false;
     GLint formats = 0, length = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    if (formats <= 0) return;
+    if (formats <= 0) return false;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
-    if (length <= 0) return;
+    if (length <= 0) return false;
     std::vector<char> binary(static_cast<std::size_t>(length));
     GLsizei got = 0;
     GLenum format = 0;
     glGetProgramBinary(program, length, &got, &format, binary.data());
-    if (got <= 0) return;
+    if (got <= 0) return false;
     FileHeader h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.key = key;
@@ -109,11 +117,12 @@ void ProgramCache::Store(std::string_view name, std::uint64_t key, unsigned prog
         out.write(binary.data(), got);
         if (!out) {
             Log::Warning("render: cannot write " + temp + "; the program is compiled again next time");
-            return;
+            return false;
         }
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) Log::Warning("render: cannot write " + path + " (" + ec.message() + ")");
+    return !ec;
 }
 
 }  // namespace engine

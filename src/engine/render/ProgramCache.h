@@ -21,8 +21,11 @@ public:
     // A program linked from the binary stored for name with this key, or 0 (one warning line when
     // a stored binary for this key is damaged or refused).
     unsigned Load(std::string_view name, std::uint64_t key) const;
-    // Stores the linked program's binary for name (quietly nothing when the driver offers none).
-    void Store(std::string_view name, std::uint64_t key, unsigned program) const;
+    // A binary is stored for name with this key (its header says so; the rest is checked by Load).
+    bool Has(std::string_view name, std::uint64_t key) const;
+    // Stores the linked program's binary for name. False when nothing was written (quietly when
+    // the driver offers no binaries, with a warning when the file cannot be written).
+    bool Store(std::string_view name, std::uint64_t key, unsigned program) const;
     std::string PathOf(std::string_view name) const;
 
 private:

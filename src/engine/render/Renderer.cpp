@@ -22,30 +22,55 @@ namespace engine {
 
 namespace {
 
-// A framebuffer with renderbuffer attachments, remade when its size or sample count changes.
+// A framebuffer with renderbuffer attachments, remade when its size or sample count changes. Its
+// multisampled colour can be a texture instead, for a shader to resolve.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
     int requested = 0;  // samples asked for
     int samples = 0;    // samples in use
     bool hasDepth = false;
+    bool textureAsked = false;
+    bool colorIsTexture = false;  // else a renderbuffer
 
     void Release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (color) glDeleteRenderbuffers(1, &color);
+        if (color && colorIsTexture) glDeleteTextures(1, &color);
+        if (color && !colorIsTexture) glDeleteRenderbuffers(1, &color);
         if (depth) glDeleteRenderbuffers(1, &depth);
         fbo = color = depth = 0;
         width = height = 0;
+        colorIsTexture = false;
     }
-    bool Ensure(int w, int h, int s, bool withDepth) {
-        if (fbo && w == width && h == height && s == requested && withDepth == hasDepth) return true;
+    bool Ensure(int w, int h, int s, bool withDepth, bool textureColor = false) {
+        if (fbo && w == width && h == height && s == requested && withDepth == hasDepth &&
+            textureColor == textureAsked)
+            return true;
         Release();
         width = w;
         height = h;
         requested = samples = s;
         hasDepth = withDepth;
+        textureAsked = textureColor;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (s > 0 && textureColor) {
+            glGenTextures(1, &color);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, color);
+            glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, s, GL_RGBA8, w, h, GL_TRUE);
+            GLint actual = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &actual);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+            if (actual == s) {
+                colorIsTexture = true;
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, color,
+                                       0);
+                return AttachDepth(withDepth);
+            }
+            // Another count than asked for: the renderbuffer below finds out what to do.
+            glDeleteTextures(1, &color);
+            color = 0;
+        }
         glGenRenderbuffers(1, &color);
         glBindRenderbuffer(GL_RENDERBUFFER, color);
         if (s > 0)
@@ -67,6 +92,10 @@ struct Target {
             }
         }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        return AttachDepth(withDepth);
+    }
+    bool AttachDepth(bool withDepth) {
+        const int w = width, h = height, s = samples;
         if (withDepth) {
             glGenRenderbuffers(1, &depth);
             glBindRenderbuffer(GL_RENDERBUFFER, depth);
@@ -88,6 +117,9 @@ struct Target {
 
 struct Renderer::GlState {
     Shader mesh, blob, sky, ui;
+    // Desktop GL: the multisampled scene is averaged into the window by this program rather than
+    // by a blit, whose driver-made shaders llvmpipe compiles afresh at every start.
+    Shader resolveShader;
     GLuint emptyVao = 0, uiVao = 0, uiVbo = 0;
     std::size_t uiCapacity = 0;
     Target scene, resolve, present;
@@ -113,12 +145,44 @@ Renderer::Renderer(Window* window, std::string programCacheDir)
     if (!window_ || window_->headless() || !Gl::Available()) return;
     auto gl = std::make_unique<GlState>();
     gl->es = Gl::isEs();
-    const ProgramCache* cache = &programCache_;
-    bool ok = gl->mesh.Build("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment, gl->es, cache);
-    ok =
-        gl->blob.Build("blob", ShaderSources::kMeshVertex, ShaderSources::kBlobFragment, gl->es, cache) && ok;
-    ok = gl->sky.Build("sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment, gl->es, cache) && ok;
-    ok = gl->ui.Build("ui", ShaderSources::kUiVertex, ShaderSources::kUiFragment, gl->es, cache) && ok;
+    const struct {
+        Shader* shader;
+        const char *name, *vertex, *fragment;
+    } programs[] = {
+        {&gl->mesh, "mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment},
+        {&gl->blob, "blob", ShaderSources::kMeshVertex, ShaderSources::kBlobFragment},
+        {&gl->sky, "sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment},
+        {&gl->ui, "ui", ShaderSources::kUiVertex, ShaderSources::kUiFragment},
+        {&gl->resolveShader, "resolve", ShaderSources::kSkyVertex, ShaderSources::kResolveFragment}};
+    const std::size_t count = gl->es ? std::size(programs) - 1 : std::size(programs);
+    // A first start finds no stored programs. Compiled in this context, they would leave the GLSL
+    // compiler's tables with it for good (about 8 MB on Mesa); compiled and stored from a spare
+    // context, the tables go with that one, and this context loads the binaries like any later start.
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < count; ++i)
+        if (programCache_.enabled() && !Shader::IsStored(programs[i].name, programs[i].vertex,
+                                                         programs[i].fragment, gl->es, programCache_))
+            missing.push_back(i);
+    if (!missing.empty()) {
+        std::size_t stored = 0;
+        window_->WithSpareContext([&] {
+            for (const std::size_t i : missing)
+                if (Shader::Prepare(programs[i].name, programs[i].vertex, programs[i].fragment, gl->es,
+                                    programCache_))
+                    ++stored;
+        });
+        Log::Info("renderer: " + std::to_string(stored) + " of " + std::to_string(missing.size()) +
+                  " programs compiled aside and stored");
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool built = programs[i].shader->Build(programs[i].name, programs[i].vertex,
+                                                     programs[i].fragment, gl->es, &programCache_);
+        // Without the resolve program the scene is resolved by a blit.
+        ok = (built || programs[i].shader == &gl->resolveShader) && ok;
+        programCount_ += built ? 1 : 0;
+        programsCompiledHere_ += built && !programs[i].shader->fromCache() ? 1 : 0;
+    }
     if (!ok) {
         Log::Error("renderer: shaders failed; nothing will be drawn");
         return;
@@ -225,7 +289,8 @@ void Renderer::DrawScene(const CameraView& camera, const std::vector<DrawBatch>&
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(vp.width) * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(vp.height) * scale)));
 
-    if (!g.scene.Ensure(sw, sh, std::min(quality_.msaaSamples, g.maxSamples), true)) return;
+    if (!g.scene.Ensure(sw, sh, std::min(quality_.msaaSamples, g.maxSamples), true, g.resolveShader.valid()))
+        return;
     const int samples = g.scene.samples;
     if (window_->mode() == DisplayMode::Offscreen && !g.present.Ensure(drawable.x, drawable.y, 0, false))
         return;
@@ -359,6 +424,21 @@ void Renderer::DrawScene(const CameraView& camera, const std::vector<DrawBatch>&
     glBindVertexArray(0);
 
     const GLuint dst = window_->mode() == DisplayMode::Offscreen ? g.present.fbo : 0;
+    if (direct && g.scene.colorIsTexture) {
+        glBindFramebuffer(GL_FRAMEBUFFER, dst);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        g.resolveShader.Use();
+        g.resolveShader.Set("u_scene", 0);
+        g.resolveShader.Set("u_samples", samples);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, g.scene.color);
+        glBindVertexArray(g.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        return;
+    }
     if (direct) {
         // The first time, earlier errors are reported first so that the blit's own is told apart.
         if (!g.directResolveTried) Gl::Check("scene");

@@ -94,6 +94,10 @@ public:
     void Render(const CameraView& camera);
     const RenderStats& stats() const { return stats_; }
     bool hasGl() const { return gl_ != nullptr; }
+    // GL programs in use, and how many of them the window's context compiled itself (not loaded
+    // from the program folder).
+    int programCount() const { return programCount_; }
+    int programsCompiledHere() const { return programsCompiledHere_; }
 
     // Sorts items (opaque by material and mesh, transparent back to front) and groups them.
     static std::vector<DrawBatch> PlanBatches(std::vector<DrawItem>& items, const glm::vec3& cameraPosition);
@@ -116,6 +120,7 @@ private:
     SpriteBatch ui_;
     RenderStats stats_;
     std::unique_ptr<GlState> gl_;
+    int programCount_ = 0, programsCompiledHere_ = 0;
 };
 
 }  // namespace engine

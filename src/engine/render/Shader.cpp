@@ -31,6 +31,38 @@ GLuint Compile(GLenum type, const std::string& src, std::string_view name) {
     }
     return s;
 }
+
+// 0 (and the compiler's messages in the log) when it does not build.
+GLuint Link(std::string_view name, const std::string& vertex, const std::string& fragment, bool retrievable) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    // Detached, the shader objects (and the compiler's trees the driver keeps in them) go now,
+    // not when the program does.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error("shader " + std::string(name) + " does not link: " + log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
 }  // namespace
 
 Shader::~Shader() {
@@ -40,6 +72,26 @@ Shader::~Shader() {
 std::string Shader::Header(bool es) {
     return es ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
               : "#version 330 core\n";
+}
+
+bool Shader::Prepare(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                     bool es, const ProgramCache& cache) {
+    if (!Gl::Available() || !cache.enabled()) return false;
+    const std::string head = Header(es);
+    const std::string vertex = head + std::string(vertexBody), fragment = head + std::string(fragmentBody);
+    const GLuint p = Link(name, vertex, fragment, true);
+    if (!p) return false;
+    const bool stored = cache.Store(name, ProgramCache::Key(vertex, fragment), p);
+    glDeleteProgram(p);
+    return stored;
+}
+
+bool Shader::IsStored(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                      bool es, const ProgramCache& cache) {
+    if (!Gl::Available() || !cache.enabled()) return false;
+    const std::string head = Header(es);
+    return cache.Has(name,
+                     ProgramCache::Key(head + std::string(vertexBody), head + std::string(fragmentBody)));
 }
 
 bool Shader::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, bool es,
@@ -59,33 +111,8 @@ bool Shader::Build(std::string_view name, std::string_view vertexBody, std::stri
             return true;
         }
     }
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    const GLuint p = glCreateProgram();
-    if (cache) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    // Detached, the shader objects (and the compiler's trees the driver keeps in them) go now,
-    // not when the program does.
-    glDetachShader(p, vs);
-    glDetachShader(p, fs);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log::Error("shader " + std::string(name) + " does not link: " + log);
-        glDeleteProgram(p);
-        return false;
-    }
+    const GLuint p = Link(name, vertex, fragment, cache != nullptr);
+    if (!p) return false;
     program_ = p;
     generation_ = Gl::Generation();
     locations_.clear();

@@ -25,6 +25,13 @@ public:
     // a binary stored by an earlier run is loaded instead, and a freshly linked program stored.
     bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, bool es,
                const ProgramCache* cache = nullptr);
+    // For a context made only to compile: links the program, stores its binary in cache and
+    // drops it. False when it does not build or nothing could be stored.
+    static bool Prepare(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                        bool es, const ProgramCache& cache);
+    // cache holds a binary for these sources on the current context's driver.
+    static bool IsStored(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                         bool es, const ProgramCache& cache);
     bool valid() const { return program_ != 0; }
     // The last Build loaded a stored binary.
     bool fromCache() const { return fromCache_; }

@@ -134,4 +134,16 @@ void main() {
 }
 )";
 
+const char* const ShaderSources::kResolveFragment = R"(
+uniform sampler2DMS u_scene;
+uniform int u_samples;
+out vec4 o_color;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < u_samples; ++i) sum += texelFetch(u_scene, p, i);
+    o_color = sum / float(u_samples);
+}
+)";
+
 }  // namespace engine

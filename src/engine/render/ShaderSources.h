@@ -12,6 +12,9 @@ struct ShaderSources {
     static const char* const kSkyFragment;
     static const char* const kUiVertex;
     static const char* const kUiFragment;
+    // Averages a multisampled scene into the window, drawn with the sky's full-screen triangle.
+    // Desktop GL only: GLSL ES 3.00 has no multisample samplers.
+    static const char* const kResolveFragment;
 };
 
 }  // namespace engine

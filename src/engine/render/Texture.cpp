@@ -118,7 +118,13 @@ unsigned Texture::glName() {
         const bool compressed = fromFile && compressedCopy_ && format_ == Format::Rgba8 && UploadCompressed();
         if (compressedCopy_ && !compressed)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);  // GL's default again
-        const bool streamed = compressed || (fromFile && StreamFile());
+        // A small mipmapped image is read whole so that its mipmaps are made here: glGenerateMipmap
+        // has llvmpipe compile shaders of its own at every start, which costs more memory than
+        // the image. A large one is streamed and left to GL.
+        const bool small =
+            static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) <= 512u * 512u;
+        const bool readWhole = filter_ == Filter::Mipmapped && small;
+        const bool streamed = compressed || (fromFile && !readWhole && StreamFile());
         if (fromFile && !streamed) {
             if (auto img = Bitmap::Load(sourceFile_); img && img->width == width_ && img->height == height_)
                 pixels_ = std::move(img->pixels);
@@ -140,14 +146,29 @@ unsigned Texture::glName() {
         } else if (!streamed) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
         }
-        // Made after the memory copy of a file is gone: a streamed file never had one. A
-        // compressed copy brings its own.
-        if (filter_ == Filter::Mipmapped && !compressed) glGenerateMipmap(GL_TEXTURE_2D);
+        // A compressed copy brings its own mipmaps.
+        if (filter_ == Filter::Mipmapped && complete && format_ == Format::Rgba8) {
+            UploadMipmaps();
+        } else if (filter_ == Filter::Mipmapped && !compressed) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
         dirty_ = false;
         // GL holds its own copy now.
         if (complete && releaseAfterUpload_) std::vector<std::uint8_t>().swap(pixels_);
     }
     return id_;
+}
+
+void Texture::UploadMipmaps() {
+    Bitmap level;
+    level.width = width_;
+    level.height = height_;
+    level.pixels = pixels_;
+    for (int l = 1; level.width > 1 || level.height > 1; ++l) {
+        level = level.Halved();
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.pixels.data());
+    }
 }
 
 bool Texture::StreamFile() {

@@ -67,6 +67,8 @@ private:
     // Fills level 0 of the bound texture from the PNG file a strip at a time; false when the file
     // cannot be read row by row (nothing uploaded then).
     bool StreamFile();
+    // Levels 1 and below of the bound texture, made from the pixels in memory.
+    void UploadMipmaps();
     // Fills every level of the bound texture from the compressed copy; false (one log line, nothing
     // usable uploaded) when the copy cannot be used.
     bool UploadCompressed();

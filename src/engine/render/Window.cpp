@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
@@ -115,6 +119,23 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     w->glInfo_ = str(GL_VERSION) + " / " + str(GL_RENDERER);
     Log::Info("window: " + std::to_string(width) + "x" + std::to_string(height) + ", GL " + w->glInfo_);
     return w;
+}
+
+bool Window::WithSpareContext(const std::function<void()>& work) {
+    if (!window_ || !context_) return false;
+    SDL_GLContext spare = SDL_GL_CreateContext(window_);  // current once made
+    if (!spare) {
+        SDL_GL_MakeCurrent(window_, context_);
+        return false;
+    }
+    work();
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_DeleteContext(spare);
+#ifdef __GLIBC__
+    // The freed pages sit between live blocks; without this they stay in the process.
+    malloc_trim(0);
+#endif
+    return true;
 }
 
 int Window::SwapIntervalFor(double refreshHz, double targetFps) {

@@ -81,6 +81,11 @@ public:
     // the refresh is one (within 1 %), else 1 (the frame pacer then holds the rate).
     static int SwapIntervalFor(double refreshHz, double targetFps);
     const std::string& glInfo() const { return glInfo_; }
+    // Runs work with a context of its own on this window, made for it and dropped after, then
+    // makes the window's context current again. What the driver keeps for a context's life (the
+    // GLSL compiler's tables, say) goes with the spare one, and the heap pages it leaves free are
+    // handed back. False (work not run) when no second context can be made.
+    bool WithSpareContext(const std::function<void()>& work);
 
 private:
     Window() = default;
