@@ -259,8 +259,7 @@ TEST_F(ObjectModel, PhaseOrderAfterFreesIsTheOrderOfAFreshLook) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing_support::EngineFixture local;
-        World& w = local.engine().world();
+        World& w = fx.engine().world();
         std::vector<std::string> phases;
         gPhases = &phases;
         Scene s{w, {}};
@@ -272,7 +271,7 @@ TEST_F(ObjectModel, PhaseOrderAfterFreesIsTheOrderOfAFreshLook) {
         s.Make("e");
         auto frame = [&] {
             phases.clear();
-            local.Frames(1, 0.02f);
+            fx.Frames(1, 0.02f);
             return phases;
         };
         frame();
@@ -285,6 +284,8 @@ TEST_F(ObjectModel, PhaseOrderAfterFreesIsTheOrderOfAFreshLook) {
         gPhases = nullptr;
         EXPECT_FALSE(fresh.empty());
         EXPECT_EQ(kept, fresh);
+        for (GameObject* root : w.SceneRoots()) w.Destroy(root);
+        fx.Frames(1);
     }
 }
 
