@@ -14,6 +14,8 @@ constexpr double kMoveCost = 0.02;    // per cell moved: no needless weaving
 constexpr float kEdgeMargin = 0.06f;  // the foot must stay this far inside the track
 constexpr double kInf = 1e12;
 constexpr float kNoFinish = std::numeric_limits<float>::max();
+constexpr int kNothingChanged = std::numeric_limits<int>::max();
+constexpr int kAllChanged = std::numeric_limits<int>::min();
 // Rows kept: the slices ahead the plan needs, and those laid beyond them at once.
 constexpr int kRows = AutoPlanner::kSlices - 1 + AutoPlanner::kSpare;
 }  // namespace
@@ -94,6 +96,7 @@ void AutoPlanner::DirtyRange(int s0, int s1) {
     if (s0 <= s1) {
         anyDirty_ = true;
         planFrom_ = std::max(planFrom_, s1);
+        changedFrom_ = std::min(changedFrom_, s0);
     }
 }
 
@@ -185,9 +188,7 @@ void AutoPlanner::Reset(float band, int reach) {
     best_.assign(n, 0.0);
     supported_.assign(n, 0);
     dirty_.assign(static_cast<std::size_t>(kRows), 0);
-    key_.assign(static_cast<std::size_t>(cells_), 0.0);
-    fromLeft_.assign(static_cast<std::size_t>(cells_), 0.0);
-    queue_.assign(static_cast<std::size_t>(cells_), 0);
+    reachable_.assign(static_cast<std::size_t>(cells_), 0.0);
     for (Slot& s : slots_)
         if (s.used) LayPatches(s);
     windowed_ = false;
@@ -240,11 +241,10 @@ void AutoPlanner::LayDirty() {
 
 void AutoPlanner::Plan() {
     // best[s][i] = cost[s][i] + min over |j - i| <= reach of best[s + 1][j] + kMoveCost |j - i|. The
-    // minimum splits into j <= i, where it is kMoveCost i + min(best[j] - kMoveCost j) over a window
-    // sliding right, and j >= i, kMoveCost (-i) + min(best[j] + kMoveCost j) over a window sliding
-    // left; a monotone queue gives each window's minimum, so a slice costs O(cells), not O(cells × reach).
+    // reach is a few cells at any running speed, so each shift d is one plain pass over the row in
+    // each direction, with no bookkeeping per cell.
     const int cells = cells_;
-    const int reach = reach_;
+    const int reach = std::min(reach_, cells - 1);
     const auto row = [&](int k) {
         return static_cast<std::size_t>(Ring(k)) * static_cast<std::size_t>(cells);
     };
@@ -254,30 +254,35 @@ void AutoPlanner::Plan() {
         ++slicesPlanned_;
         --s;
     }
+    double* reachable = reachable_.data();
     for (; s >= lo_; --s) {
         const double* next = &best_[row(s + 1)];
         const double* cost = &cost_[row(s)];
         double* best = &best_[row(s)];
-        int head = 0, tail = 0;
-        for (int i = 0; i < cells; ++i) {
-            key_[i] = next[i] - kMoveCost * i;
-            while (tail > head && key_[queue_[tail - 1]] >= key_[i]) --tail;
-            queue_[tail++] = i;
-            if (queue_[head] < i - reach) ++head;
-            fromLeft_[i] = next[queue_[head]] + kMoveCost * (i - queue_[head]);
+        std::copy_n(next, cells, reachable);
+        for (int d = 1; d <= reach; ++d) {
+            const double move = kMoveCost * d;
+            for (int i = 0; i + d < cells; ++i) {
+                const double fromRight = next[i + d] + move;
+                reachable[i] = fromRight < reachable[i] ? fromRight : reachable[i];
+            }
+            for (int i = d; i < cells; ++i) {
+                const double fromLeft = next[i - d] + move;
+                reachable[i] = fromLeft < reachable[i] ? fromLeft : reachable[i];
+            }
         }
-        head = tail = 0;
-        for (int i = cells - 1; i >= 0; --i) {
-            key_[i] = next[i] + kMoveCost * i;
-            while (tail > head && key_[queue_[tail - 1]] >= key_[i]) --tail;
-            queue_[tail++] = i;
-            if (queue_[head] > i + reach) ++head;
-            const double fromRight = next[queue_[head]] + kMoveCost * (queue_[head] - i);
-            best[i] = cost[i] + std::min(fromLeft_[i], fromRight);
+        bool same = true;
+        for (int i = 0; i < cells; ++i) {
+            const double b = cost[i] + reachable[i];
+            same = same && b == best[i];
+            best[i] = b;
         }
         ++slicesPlanned_;
+        // Nothing nearer changed and this row came out as it was: the rows below would too.
+        if (same && s - 1 < changedFrom_) break;
     }
     planFrom_ = lo_ - 1;
+    changedFrom_ = kNothingChanged;
 }
 
 float AutoPlanner::Target(const Pencil& at) {
@@ -289,6 +294,7 @@ float AutoPlanner::Target(const Pencil& at) {
     } else if (reach != reach_) {
         reach_ = reach;
         planFrom_ = hi_ - 1;
+        changedFrom_ = kAllChanged;
     }
     // A cutter costs more the lower it reaches down the pencil, and nothing above it.
     bool topMoved = std::fabs(at.pencilTop - top_) >= kTopStep;
@@ -305,7 +311,10 @@ float AutoPlanner::Target(const Pencil& at) {
     if (!windowed_ || aim < lo_ || aim + kSlices - 1 > hi_) {
         const int lo = aim, hi = aim + kRows;
         for (int k = lo; k < hi; ++k)
-            if (!windowed_ || k < lo_ || k >= hi_) dirty_[static_cast<std::size_t>(Ring(k))] = 1;
+            if (!windowed_ || k < lo_ || k >= hi_) {
+                dirty_[static_cast<std::size_t>(Ring(k))] = 1;
+                changedFrom_ = std::min(changedFrom_, k);
+            }
         lo_ = lo;
         hi_ = hi;
         windowed_ = true;

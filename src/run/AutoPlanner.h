@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -119,8 +120,10 @@ private:
     std::vector<char> dirty_;  // per ring row: to be laid again
     bool anyDirty_ = false;
     int planFrom_ = 0;  // rows of the plan at or below this slice are out of date
-    std::vector<double> key_, fromLeft_;
-    std::vector<int> queue_;
+    // The nearest slice whose row or whose next row's reach changed since the plan was worked
+    // out: below it, a row that comes out as it was ends the work.
+    int changedFrom_ = std::numeric_limits<int>::min();
+    std::vector<double> reachable_;  // per cell: the best of the next row within reach
     std::int64_t slicesLaid_ = 0, slicesPlanned_ = 0;
 };
 
