@@ -182,6 +182,113 @@ TEST_F(ObjectModel, PhaseOrderFollowsTheWorldsObjectsThroughChanges) {
     EXPECT_EQ(updates(), (Order{"c", "c2", "b2", "d"}));
 }
 
+// Notes the order of every phase call, to set the lists kept through changes against lists made
+// afresh from the objects.
+std::vector<std::string>* gPhases = nullptr;
+class PhaseNotes : public Component {
+public:
+    std::string label;
+    Ref<GameObject> destroyOnUpdate;  // destroyed from this one's Update (a change during a walk)
+    Ref<GameObject> addOnDestroy;     // gets one more component from this one's OnDestroy
+    void FixedUpdate() override { Note("F"); }
+    void Update() override {
+        Note("U");
+        if (destroyOnUpdate) gameObject().world().Destroy(destroyOnUpdate.get());
+    }
+    void LateUpdate() override { Note("L"); }
+    void OnDestroy() override {
+        if (GameObject* go = addOnDestroy.get()) go->AddComponent<PhaseNotes>()->label = label + "+";
+    }
+    void Note(const char* phase) {
+        if (gPhases) gPhases->push_back(label + "." + phase);
+    }
+};
+
+// An object freed from the middle of the world's list gives its place to the last one. Whatever is
+// freed, and however, the next frame calls the components in the order lists made afresh give.
+TEST_F(ObjectModel, PhaseOrderAfterFreesIsTheOrderOfAFreshLook) {
+    struct Scene {
+        World& w;
+        std::vector<GameObject*> objects;  // a, b, c, d, e; b has two children; e is the newest
+        GameObject* Make(const std::string& name, Transform* parent = nullptr) {
+            GameObject* go = w.CreateGameObject(name, parent);
+            for (const char* part : {"1", "2"}) go->AddComponent<PhaseNotes>()->label = name + part;
+            objects.push_back(go);
+            return go;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&, Scene&)> change;  // made between two frames
+    };
+    const Case cases[] = {
+        {"one from the middle", [](World& w, Scene& s) { w.Destroy(s.objects[0]); }},
+        {"one with children", [](World& w, Scene& s) { w.Destroy(s.objects[1]); }},
+        {"a child", [](World& w, Scene& s) { w.Destroy(s.objects[2]); }},
+        {"the last one", [](World& w, Scene& s) { w.Destroy(s.objects.back()); }},
+        {"several",
+         [](World& w, Scene& s) {
+             w.Destroy(s.objects[0]);
+             w.Destroy(s.objects[4]);
+             w.Destroy(s.objects[1]);
+         }},
+        {"a component of the last one, then another object",
+         [](World& w, Scene& s) {
+             w.Destroy(s.objects.back()->GetComponent<PhaseNotes>());
+             w.Destroy(s.objects[0]);
+         }},
+        {"one while the last gets a component",
+         [](World& w, Scene& s) {
+             w.Destroy(s.objects[0]);
+             s.objects.back()->AddComponent<PhaseNotes>()->label = "late";
+         }},
+        {"one while a newer object is made",
+         [](World& w, Scene& s) {
+             w.Destroy(s.objects[0]);
+             s.Make("n");
+         }},
+        {"one whose OnDestroy adds to the last",
+         [](World& w, Scene& s) {
+             s.objects[0]->GetComponent<PhaseNotes>()->addOnDestroy = Ref<GameObject>(s.objects.back());
+             w.Destroy(s.objects[0]);
+         }},
+        {"one from another's Update",
+         [](World&, Scene& s) {
+             s.objects[3]->GetComponent<PhaseNotes>()->destroyOnUpdate = Ref<GameObject>(s.objects[0]);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World& w = fx.engine().world();
+        std::vector<std::string> phases;
+        gPhases = &phases;
+        Scene s{w, {}};
+        s.Make("a");
+        GameObject* b = s.Make("b");
+        s.Make("b/x", &b->transform());
+        s.Make("b/y", &b->transform());
+        s.Make("d");
+        s.Make("e");
+        auto frame = [&] {
+            phases.clear();
+            fx.Frames(1, 0.02f);
+            return phases;
+        };
+        frame();
+        c.change(w, s);
+        frame();  // the change takes effect (and objects are freed) during this frame
+        frame();  // what was added starts
+        const auto kept = frame();
+        w.ComponentsChanged();  // the lists are made afresh from the objects
+        const auto fresh = frame();
+        gPhases = nullptr;
+        EXPECT_FALSE(fresh.empty());
+        EXPECT_EQ(kept, fresh);
+        for (GameObject* root : w.SceneRoots()) w.Destroy(root);
+        fx.Frames(1);
+    }
+}
+
 TEST_F(ObjectModel, TransformHierarchyAndEuler) {
     World& w = fx.engine().world();
     GameObject* parent = w.CreateGameObject("P");

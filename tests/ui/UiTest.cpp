@@ -140,6 +140,19 @@ TEST_F(Ui, CanvasListFollowsObjectsAddedMovedDisabledAndDestroyed) {
     EXPECT_EQ(names(), V{"Canvas"});
     Frames(1);  // freed: the list must not hold on to it
     EXPECT_EQ(names(), V{"Canvas"});
+
+    // Equal sorting orders go by the roots' order, which follows sibling moves.
+    GameObject* front = World().CreateGameObject("Front", nullptr, true);
+    front->AddComponent<Canvas>();
+    EXPECT_EQ(names(), (V{"Canvas", "Front"}));
+    front->transform().SetAsFirstSibling();
+    EXPECT_EQ(names(), (V{"Front", "Canvas"}));
+    // A canvas made first and put on an object later (as a prefab does) shows once it is on one.
+    GameObject* late = World().CreateGameObject("Late", nullptr, true);
+    auto made = std::make_unique<Canvas>();
+    EXPECT_EQ(names(), (V{"Front", "Canvas"}));
+    late->AddComponent(std::move(made));
+    EXPECT_EQ(names(), (V{"Front", "Canvas", "Late"}));
 }
 
 // Layout revisits only what changed. Whatever field of a rect changes, the rects below it must end

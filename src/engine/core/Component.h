@@ -23,6 +23,8 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
+    // False between making a component and adding it to an object.
+    bool attached() const { return gameObject_ != nullptr; }
     Transform& transform() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);

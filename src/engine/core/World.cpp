@@ -33,6 +33,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, bool re
         go->RefreshActiveInHierarchy();
     } else {
         roots_.push_back(go);
+        BumpRoots();
     }
     // A new rect is laid out with the tree it joins.
     if (auto* rt = dynamic_cast<RectTransform*>(go->transform_)) rt->MarkLayout(RectTransform::Resized);
@@ -189,8 +190,8 @@ void World::FreeTree(GameObject* root) {
         if (idx < objects_.size() && objects_[idx].get() == go) {
             std::unique_ptr<GameObject> dead = std::move(objects_[idx]);
             if (idx + 1 != objects_.size()) {
-                // The last object takes the freed place: the lists' order changes if it has any.
-                if (objects_.back()->components_.size() > 1) phases_ = PhaseLists::Rebuild;
+                // The last object takes the freed place, and its calls move with it.
+                if (objects_.back()->components_.size() > 1) MoveInPhaseLists(*objects_.back(), idx);
                 objects_[idx] = std::move(objects_.back());
                 objects_[idx]->worldIndex_ = idx;
             }
@@ -256,12 +257,12 @@ void World::SetHomeRecursive(GameObject* go, ObjectHome home) {
 
 void World::AddRoot(GameObject* go) {
     if (std::find(roots_.begin(), roots_.end(), go) == roots_.end()) roots_.push_back(go);
-    BumpStructure();
+    BumpRoots();
 }
 
 void World::RemoveRoot(GameObject* go) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), go), roots_.end());
-    BumpStructure();
+    BumpRoots();
 }
 
 int World::RootSiblingIndex(const GameObject* go) const {
@@ -272,7 +273,7 @@ void World::SetRootSiblingIndex(GameObject* go, int index) {
     RemoveRoot(go);
     index = std::clamp(index, 0, static_cast<int>(roots_.size()));
     roots_.insert(roots_.begin() + index, go);
-    BumpStructure();
+    BumpRoots();
 }
 
 GameObject* World::Find(std::string_view path) const {
@@ -364,6 +365,35 @@ void World::FilterPhaseLists() {
                                            [](const Component* c) { return c->destroyed(); }),
                             phaseAppends_.end());
         phases_ = PhaseLists::Clean;
+    }
+}
+
+void World::MoveInPhaseLists(const GameObject& moved, std::size_t slot) {
+    if (phases_ == PhaseLists::Rebuild) return;
+    auto owns = [&moved](const Component* c) {
+        for (const auto& p : moved.components_)
+            if (p.get() == c) return true;
+        return false;
+    };
+    // Calls still waiting to be appended would land after objects that now come later.
+    for (const Component* c : phaseAppends_)
+        if (owns(c)) {
+            phases_ = PhaseLists::Rebuild;
+            return;
+        }
+    // The lists go in the order of the objects, so the moved object's calls are their tail; they
+    // go in front of the first call of an object past the slot.
+    for (WalkList* list : {&fixedList_, &frameList_, &lateList_}) {
+        auto tail = list->end();
+        while (tail != list->begin() && owns(std::prev(tail)->first)) --tail;
+        if (tail == list->end()) continue;
+        const auto at = std::partition_point(
+            list->begin(), tail, [slot](const auto& e) { return e.first->gameObject_->worldIndex_ < slot; });
+        // A block copy: the calls in between only shift by the tail's length.
+        moving_.assign(tail, list->end());
+        const auto atIndex = at - list->begin();
+        list->erase(tail, list->end());
+        list->insert(list->begin() + atIndex, moving_.begin(), moving_.end());
     }
 }
 
@@ -475,7 +505,7 @@ void World::Clear() {
     updateListDirty_ = true;
     phases_ = PhaseLists::Rebuild;
     roots_.clear();
-    BumpStructure();
+    BumpRoots();
 }
 
 }  // namespace engine

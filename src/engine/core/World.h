@@ -59,6 +59,8 @@ public:
     // activation changes. Values are never reused, not even by another world, so a cache keyed on it
     // is stale exactly when the number differs.
     std::uint64_t structureVersion() const { return structureVersion_; }
+    // The same kind of number, changing only when the list of root objects or its order changes.
+    std::uint64_t rootsVersion() const { return rootsVersion_; }
 
     // While a batch is open, Awake/OnEnable of new components wait; EndBatch(false) frees the
     // batch's objects without any callback (a prefab that failed to build yields nothing).
@@ -106,6 +108,10 @@ public:
 
 private:
     void BumpStructure();
+    void BumpRoots() {
+        BumpStructure();
+        rootsVersion_ = structureVersion_;
+    }
     void RunAwake(Component* c);
     void FreeTree(GameObject* go);
     void CollectTree(GameObject* go, std::vector<GameObject*>& out) const;
@@ -114,13 +120,15 @@ private:
     void RebuildPhaseLists();
     // The phase lists follow changes without a walk over every object where they can: a component
     // that leaves (destroyed, or found to do nothing in a phase) is filtered out, keeping the order;
-    // one added to the newest object goes to the end. Anything else (a component added to an older
-    // object, an object taking another's place in the world's list) rebuilds them.
+    // one added to the newest object goes to the end, and an object taking a freed one's place takes
+    // its calls along. Anything else (a component added to an older object) rebuilds them.
     void LeaveLists() {
         updateListDirty_ = true;
         if (phases_ == PhaseLists::Clean) phases_ = PhaseLists::Filter;
     }
     void FilterPhaseLists();
+    // The last object is about to take the freed place `slot`: its calls move there too.
+    void MoveInPhaseLists(const GameObject& moved, std::size_t slot);
     template <class F>
     void Walk(const WalkList& source, F&& f);
     template <class F>
@@ -137,6 +145,7 @@ private:
     enum class PhaseLists : std::uint8_t { Clean, Filter, Rebuild };
     PhaseLists phases_ = PhaseLists::Rebuild;
     std::vector<Component*> phaseAppends_;  // added to the newest object since the lists were made
+    WalkList moving_;                       // MoveInPhaseLists' scratch, kept to spare allocations
     // Copies of the lists that walks in progress go over, one per level of nesting, kept between
     // frames so a walk does not allocate.
     std::vector<std::unique_ptr<WalkList>> walkCopies_;
@@ -147,6 +156,7 @@ private:
     std::size_t walkDepth_ = 0;
     bool updateListDirty_ = true;
     std::uint64_t structureVersion_ = 0;
+    std::uint64_t rootsVersion_ = 0;
     int batchDepth_ = 0;
     std::vector<GameObject*> batchObjects_;
     std::vector<Component*> batchComponents_;

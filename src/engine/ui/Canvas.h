@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Census.h"
 #include "engine/core/Component.h"
 #include "engine/core/FieldBinder.h"
 
@@ -15,6 +16,9 @@ public:
     // it was hidden is laid out then.
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    Census<Canvas> census_{this};
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
+#include "engine/core/Census.h"
 #include "engine/core/Component.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/RectTransform.h"
@@ -55,6 +56,7 @@ private:
     void Notify();
     glm::vec2 velocity_{0.0f};
     bool dragging_ = false;
+    Census<ScrollRect> census_{this};
 };
 
 }  // namespace engine

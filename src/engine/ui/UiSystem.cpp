@@ -20,9 +20,17 @@ namespace engine {
 
 namespace {
 
+// On `go` and not destroyed.
+template <class T>
+bool On(const T* c, const GameObject& go) {
+    return c->attached() && &c->gameObject() == &go && !c->destroyed();
+}
+
 bool IsCanvasRoot(const Transform& t) {
-    return !dynamic_cast<const RectTransform*>(t.parent()) &&
-           t.gameObject().GetComponent<Canvas>() != nullptr;
+    if (dynamic_cast<const RectTransform*>(t.parent())) return false;
+    const GameObject& go = t.gameObject();
+    return std::any_of(Census<Canvas>::All().begin(), Census<Canvas>::All().end(),
+                       [&go](const Canvas* c) { return On(c, go); });
 }
 
 glm::vec4 NoClip() {
@@ -49,10 +57,20 @@ glm::vec4 Aabb(const glm::mat4& xf, const glm::vec4& r) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+// Masks and scroll views are few, while every object walked asks: the census answers without a
+// look at each object's components.
 bool Clips(const GameObject& go) {
-    if (go.GetComponent<RectMask>()) return true;
-    if (auto* s = go.GetComponent<ScrollRect>()) return !s->viewport || s->viewport.get() == &go.transform();
-    return false;
+    const auto& masks = Census<RectMask>::All();
+    if (std::any_of(masks.begin(), masks.end(), [&go](const RectMask* m) { return On(m, go); })) return true;
+    const ScrollRect* s = nullptr;
+    int found = 0;
+    for (const ScrollRect* c : Census<ScrollRect>::All())
+        if (On(c, go)) {
+            s = c;
+            ++found;
+        }
+    if (found > 1) s = go.GetComponent<ScrollRect>();  // the first of its components decides
+    return s && (!s->viewport || s->viewport.get() == &go.transform());
 }
 
 template <class Want>
@@ -197,20 +215,43 @@ void UiSystem::UpdateLayout() {
 std::vector<Canvas*> UiSystem::Canvases() const {
     std::vector<Canvas*> out;
     if (!Engine::Exists()) return out;
-    // The roots that carry a canvas only change with the world's structure; what can change
-    // between two looks at the same structure (activation, enabling, order) is checked each time.
+    // The roots that carry a canvas only change with the roots and with canvases made or freed;
+    // what can change between two looks (activation, enabling, a canvas destroyed, the sorting
+    // order) is checked each time.
     const World& world = Engine::Get().world();
-    if (world.structureVersion() != canvasRootsVersion_) {
+    if (world.rootsVersion() != canvasRootsVersion_ || Census<Canvas>::Generation() != canvasGeneration_ ||
+        &world != canvasWorld_) {
+        std::vector<std::pair<std::size_t, GameObject*>> found;
+        const auto& roots = world.AllRoots();
+        bool unattached = false;  // one made but not yet on an object: look again next time
+        for (Canvas* c : Census<Canvas>::All()) {
+            if (!c->attached()) {
+                unattached = true;
+                continue;
+            }
+            GameObject& go = c->gameObject();
+            if (&go.world() != &world || go.destroyed() || go.transform().parent()) continue;
+            const auto at = std::find(roots.begin(), roots.end(), &go);
+            if (at != roots.end()) found.emplace_back(static_cast<std::size_t>(at - roots.begin()), &go);
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
         canvasRoots_.clear();
-        for (GameObject* go : world.AllRoots())
-            if (!go->destroyed() && go->GetComponent<Canvas>()) canvasRoots_.push_back(go);
-        canvasRootsVersion_ = world.structureVersion();
+        for (const auto& f : found)
+            canvasRoots_.push_back({f.second, f.second->GetComponent<Canvas>(),
+                                    dynamic_cast<RectTransform*>(&f.second->transform()) != nullptr});
+        canvasRootsVersion_ = world.rootsVersion();
+        canvasGeneration_ = unattached ? ~std::uint64_t{0} : Census<Canvas>::Generation();
+        canvasWorld_ = &world;
     }
-    for (GameObject* go : canvasRoots_) {
+    for (const CanvasRoot& root : canvasRoots_) {
+        GameObject* go = root.object;
         if (go->destroyed() || !go->activeInHierarchy()) continue;
-        Canvas* c = go->GetComponent<Canvas>();
+        // The first canvas of the object stays the first until it is destroyed: a new one goes
+        // after it, and makes the list anew.
+        Canvas* c = root.canvas && !root.canvas->destroyed() ? root.canvas : go->GetComponent<Canvas>();
         if (!c || !c->enabled()) continue;
-        if (!dynamic_cast<RectTransform*>(&go->transform())) {
+        if (!root.rect) {
             Log::Error("ui: canvas " + go->name() + " has no rect transform; not drawn");
             continue;
         }
@@ -221,16 +262,27 @@ std::vector<Canvas*> UiSystem::Canvases() const {
     return out;
 }
 
-void UiSystem::CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip, std::vector<Hit>& out) {
+void UiSystem::CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip,
+                           const RectTransform* parentRect, glm::vec2 parentSize, std::vector<Hit>& out) {
     GameObject& go = t.gameObject();
     auto* rt = dynamic_cast<RectTransform*>(&t);
     if (go.destroyed() || !go.activeInHierarchy() || !rt) return;
     const glm::mat4 m = parent * t.localMatrix();
-    const glm::vec4 local = LocalRect(*rt);
-    for (Graphic* g : go.GetComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget) out.push_back({g, m, local, clip});
+    // The size SizeOf gives, from the parent's size handed down rather than from the root again.
+    glm::vec2 size;
+    if (parentRect) {
+        const glm::vec4 r = rt->ComputeRect(parentSize, parentRect->pivot());
+        size = {r.z, r.w};
+    } else {
+        size = SizeOf(*rt);
+    }
+    const glm::vec4 local = {-rt->pivot().x * size.x, -rt->pivot().y * size.y, size.x, size.y};
+    for (const auto& c : go.components())
+        if (!c->destroyed())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget)
+                out.push_back({g, m, local, clip});
     if (Clips(go)) clip = Intersect(clip, Aabb(m, local));
-    for (Transform* c : t.children()) CollectHits(*c, m, clip, out);
+    for (Transform* c : t.children()) CollectHits(*c, m, clip, rt, size, out);
 }
 
 GameObject* UiSystem::Raycast(glm::vec2 p) {
@@ -238,7 +290,7 @@ GameObject* UiSystem::Raycast(glm::vec2 p) {
     auto canvases = Canvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         std::vector<Hit> hits;
-        CollectHits((*it)->transform(), glm::mat4(1.0f), NoClip(), hits);
+        CollectHits((*it)->transform(), glm::mat4(1.0f), NoClip(), nullptr, glm::vec2(0.0f), hits);
         for (auto h = hits.rbegin(); h != hits.rend(); ++h) {
             if (h->clip.z >= 0 && (p.x < h->clip.x || p.y < h->clip.y || p.x > h->clip.x + h->clip.z ||
                                    p.y > h->clip.y + h->clip.w))

@@ -20,6 +20,7 @@ class Graphic;
 class Input;
 class SpriteBatch;
 class Transform;
+class World;
 
 // Lays out, hit-tests and draws the canvases. Canvas space is the game screen in design pixels
 // (x right, y up from the bottom-left), so a UI object's world position is its screen position.
@@ -78,17 +79,26 @@ private:
     void SyncOne(RectTransform& rt, bool isCanvasRoot, const glm::vec4* rectInParent);
     void LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 parentSize, glm::vec2 canvasSize,
                     bool parentResized);
-    void CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip, std::vector<Hit>& out);
+    void CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip, const RectTransform* parentRect,
+                     glm::vec2 parentSize, std::vector<Hit>& out);
     void Draw(Transform& t, const glm::mat4& parent, const glm::vec4& tint, SpriteBatch& batch,
               float rasterScale);
 
     glm::vec2 canvasSize_;
     std::map<int, Pointer> pointers_;
-    // Root objects with a canvas, as of the world structure version beside them.
-    mutable std::vector<GameObject*> canvasRoots_;
+    // Root objects that had a canvas, in root order, as of the world's roots version and the
+    // canvases' generation beside them (a superset: each look checks the canvas again).
+    struct CanvasRoot {
+        GameObject* object;
+        Canvas* canvas;  // its first canvas when the list was made
+        bool rect;       // its transform is a rect (an object's transform never changes kind)
+    };
+    mutable std::vector<CanvasRoot> canvasRoots_;
     // The world's count of layout marks at the last pass.
     std::uint64_t laidMarks_ = ~std::uint64_t{0};
     mutable std::uint64_t canvasRootsVersion_ = ~std::uint64_t{0};
+    mutable std::uint64_t canvasGeneration_ = ~std::uint64_t{0};
+    mutable const World* canvasWorld_ = nullptr;
 };
 
 }  // namespace engine
