@@ -50,8 +50,10 @@ class Platform : public ::testing::Test {
 protected:
     explicit Platform(const std::string& policy = "watch") : fx(SdkSettings(policy, LogPath())) {}
     void SetUp() override {
-        // Millisecond edges are tested: the clock moves only when a test moves it.
-        GameClock::Freeze(GameClock::Now());
+        // Millisecond edges are tested: the clock moves only when a test moves it, and it stands on a
+        // whole millisecond (the game's times round to the nearest one, halves to even, so a start
+        // half a millisecond in would move some edges by one).
+        GameClock::Freeze(std::chrono::floor<std::chrono::milliseconds>(GameClock::Now()));
         RegisterAllComponents(fx.engine().registry());
         sdk = &static_cast<DesktopSdk&>(
             fx.engine().AddSystem<SdkSystem>(std::make_unique<DesktopSdk>(fx.engine().settings())).sdk());
