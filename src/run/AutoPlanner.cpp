@@ -70,9 +70,15 @@ void AutoPlanner::LayPatches(Slot& slot) const {
             break;
         }
         case Kind::Cut:
-            if (p.min.y < top_)
+            if (p.min.y < top_) {
                 add(kZMargin, p.min.x - kHalfWidth - 0.05f, p.max.x + kHalfWidth + 0.05f,
                     40.0 + 40.0 * (top_ - p.min.y));
+                // A cutter across the whole band is on every road and changes no choice: it is
+                // left out, and the pencil's length never makes the plan over for it.
+                if (!slot.patches.empty() && slot.patches.back().i0 == 0 &&
+                    slot.patches.back().i1 == cells_ - 1)
+                    slot.patches.pop_back();
+            }
             break;
         case Kind::Danger:
             add(0.0f, p.min.x - kHalfWidth, p.max.x + kHalfWidth, 6.0);
@@ -197,17 +203,21 @@ void AutoPlanner::Reset(float band, int reach) {
 void AutoPlanner::LayDirty() {
     anyDirty_ = false;
     const auto cells = static_cast<std::size_t>(cells_);
+    // The dirty rows lie within [first, last]: patches outside it are passed over.
+    int first = hi_, last = lo_ - 1;
     for (int k = lo_; k < hi_; ++k) {
         const auto r = static_cast<std::size_t>(Ring(k));
         if (!dirty_[r]) continue;
         std::fill_n(&cost_[r * cells], cells, 0.0);
         std::fill_n(&supported_[r * cells], cells, 0);
         ++slicesLaid_;
+        first = std::min(first, k);
+        last = k;
     }
     for (const Slot& s : slots_) {
         if (!s.used || !s.shown) continue;
         for (const Patch& p : s.patches) {
-            for (int k = std::max(p.s0, lo_); k <= std::min(p.s1, hi_ - 1); ++k) {
+            for (int k = std::max(p.s0, first); k <= std::min(p.s1, last); ++k) {
                 const auto r = static_cast<std::size_t>(Ring(k));
                 if (!dirty_[r]) continue;
                 if (p.support)

@@ -240,3 +240,45 @@ TEST(AutoPlanner, KeptPlanFollowsThePencilsLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cutter across the whole band cuts the pencil on every road, so it must not change where the
+// bot steers, however deep it reaches down the pencil; and a pencil shortening under it must not
+// make the plan over, only a cutter the pencil could go round does.
+TEST(AutoPlanner, ACutterAcrossTheBandChangesNoChoice) {
+    const std::vector<AutoPlanner::Piece> track = {
+        P(Kind::Support, -1.3f, 1.3f, -2, 40, -0.4f, 0.0f), P(Kind::Block, -0.4f, 0.2f, 6.0f, 6.5f, 0, 0.6f),
+        P(Kind::Gold, 0.5f, 0.8f, 9.0f, 9.3f), P(Kind::Block, 0.3f, 1.0f, 12.0f, 12.5f, 0, 0.6f)};
+    const AutoPlanner::Piece across = P(Kind::Cut, -1.3f, 1.3f, 8.0f, 8.15f, 1.2f, 1.3f);
+    const AutoPlanner::Piece aside = P(Kind::Cut, -0.6f, 0.2f, 8.0f, 8.15f, 1.2f, 1.3f);
+    AutoPlanner without, with, withAside;
+    for (const auto& p : track) {
+        without.Add(p);
+        with.Add(p);
+        withAside.Add(p);
+    }
+    with.Add(across);
+    withAside.Add(aside);
+    AutoPlanner::Pencil at;
+    at.pencilTop = 2.0f;
+    std::int64_t replannedAside = 0;
+    for (float top : {2.0f, 1.9f, 1.75f, 1.6f, 1.5f, 1.4f}) {
+        at.pencilTop = top;
+        for (float x : {-0.8f, -0.2f, 0.0f, 0.4f, 0.9f}) {
+            at.x = x;
+            without.Target(at);
+            const auto plannedWith = with.slicesPlanned();
+            const auto plannedAside = withAside.slicesPlanned();
+            EXPECT_EQ(with.Target(at), without.Target(at)) << "top " << top << " x " << x;
+            withAside.Target(at);
+            if (x == -0.8f && top != 2.0f) {
+                EXPECT_EQ(with.slicesPlanned(), plannedWith) << "top " << top;
+                replannedAside += withAside.slicesPlanned() - plannedAside;
+            }
+        }
+    }
+    EXPECT_GT(replannedAside, 0) << "a cutter one can go round is planned again for the new length";
+}
+
+}  // namespace
