@@ -15,6 +15,8 @@ namespace engine {
 // rect above it; a layout pass walks marked branches only and clears them.
 class RectTransform : public Transform {
 public:
+    RectTransform* AsRect() override { return this; }
+    const RectTransform* AsRect() const override { return this; }
     const glm::vec2& anchorMin() const { return anchorMin_; }
     const glm::vec2& anchorMax() const { return anchorMax_; }
     const glm::vec2& pivot() const { return pivot_; }

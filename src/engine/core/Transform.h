@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class RectTransform;
+
 // Position, rotation and scale relative to a parent, and the ordered list of children.
 // World: x right, y up, z forward. Euler angles are degrees applied Z, then X, then Y.
 class Transform : public Component {
@@ -17,6 +19,10 @@ public:
     ~Transform() override;
 
     Transform* parent() const { return parent_; }
+    // This transform as a rect, or null: a transform keeps its kind for life, and this is cheaper
+    // than a cast on the paths the UI walks every frame.
+    virtual RectTransform* AsRect() { return nullptr; }
+    virtual const RectTransform* AsRect() const { return nullptr; }
     // Keeps the world pose unless worldPositionStays is false (then the local values stay).
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }

@@ -20,6 +20,11 @@ namespace engine {
 
 namespace {
 
+template <class T>
+auto AsRect(T* t) {
+    return t ? t->AsRect() : nullptr;
+}
+
 // On `go` and not destroyed.
 template <class T>
 bool On(const T* c, const GameObject& go) {
@@ -27,7 +32,7 @@ bool On(const T* c, const GameObject& go) {
 }
 
 bool IsCanvasRoot(const Transform& t) {
-    if (dynamic_cast<const RectTransform*>(t.parent())) return false;
+    if (AsRect(t.parent())) return false;
     const GameObject& go = t.gameObject();
     return std::any_of(Census<Canvas>::All().begin(), Census<Canvas>::All().end(),
                        [&go](const Canvas* c) { return On(c, go); });
@@ -105,7 +110,7 @@ glm::vec2 UiSystem::CanvasSize() {
 
 glm::vec2 UiSystem::SizeOf(const RectTransform& rt) {
     if (IsCanvasRoot(rt)) return CanvasSize();
-    if (auto* p = dynamic_cast<const RectTransform*>(rt.parent())) {
+    if (auto* p = AsRect(rt.parent())) {
         const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot());
         return {r.z, r.w};
     }
@@ -121,7 +126,7 @@ glm::vec4 UiSystem::LocalRect(const RectTransform& rt) {
 void UiSystem::SyncLayout(RectTransform& rt) {
     if (UiSystem* ui = Current()) {
         const bool root = IsCanvasRoot(rt);
-        const auto* p = root ? nullptr : dynamic_cast<const RectTransform*>(rt.parent());
+        const auto* p = root ? nullptr : AsRect(rt.parent());
         const glm::vec4 r = p ? rt.ComputeRect(SizeOf(*p), p->pivot()) : glm::vec4(0.0f);
         ui->SyncOne(rt, root, p ? &r : nullptr);
         // The rects below still wait for the pass if this one was resized.
@@ -130,7 +135,7 @@ void UiSystem::SyncLayout(RectTransform& rt) {
     }
     // Without the system there is no history: the anchored position rules.
     glm::vec2 ref{0.0f};
-    if (auto* p = dynamic_cast<RectTransform*>(rt.parent())) {
+    if (auto* p = AsRect(rt.parent())) {
         const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot());
         ref = glm::vec2(r.x, r.y) + rt.pivot() * glm::vec2(r.z, r.w) - rt.anchoredPosition();
     }
@@ -183,7 +188,7 @@ void UiSystem::SyncOne(RectTransform& rt, bool isCanvasRoot, const glm::vec4* re
 // so this rect is laid out whatever its own marks say.
 void UiSystem::LayoutTree(Transform& t, const RectTransform* parent, glm::vec2 parentSize,
                           glm::vec2 canvasSize, bool parentResized) {
-    auto* rt = dynamic_cast<RectTransform*>(&t);
+    auto* rt = t.AsRect();
     if (!rt) return;
     const std::uint8_t marks = rt->marks_;
     if (!parentResized && marks == 0) return;
@@ -238,8 +243,8 @@ std::vector<Canvas*> UiSystem::Canvases() const {
         found.erase(std::unique(found.begin(), found.end()), found.end());
         canvasRoots_.clear();
         for (const auto& f : found)
-            canvasRoots_.push_back({f.second, f.second->GetComponent<Canvas>(),
-                                    dynamic_cast<RectTransform*>(&f.second->transform()) != nullptr});
+            canvasRoots_.push_back(
+                {f.second, f.second->GetComponent<Canvas>(), f.second->transform().AsRect() != nullptr});
         canvasRootsVersion_ = world.rootsVersion();
         canvasGeneration_ = unattached ? ~std::uint64_t{0} : Census<Canvas>::Generation();
         canvasWorld_ = &world;
@@ -265,7 +270,7 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 void UiSystem::CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip,
                            const RectTransform* parentRect, glm::vec2 parentSize, std::vector<Hit>& out) {
     GameObject& go = t.gameObject();
-    auto* rt = dynamic_cast<RectTransform*>(&t);
+    auto* rt = t.AsRect();
     if (go.destroyed() || !go.activeInHierarchy() || !rt) return;
     const glm::mat4 m = parent * t.localMatrix();
     // The size SizeOf gives, from the parent's size handed down rather than from the root again.
@@ -305,7 +310,7 @@ GameObject* UiSystem::Raycast(glm::vec2 p) {
 }
 
 std::optional<glm::vec4> UiSystem::ScreenRectOf(const GameObject& go) const {
-    auto* rt = dynamic_cast<const RectTransform*>(&go.transform());
+    auto* rt = go.transform().AsRect();
     if (!rt) return std::nullopt;
     const Transform* root = rt;
     while (root->parent()) root = root->parent();
@@ -314,7 +319,7 @@ std::optional<glm::vec4> UiSystem::ScreenRectOf(const GameObject& go) const {
 }
 
 std::optional<glm::vec2> UiSystem::ScreenCenterOf(const GameObject& go) const {
-    auto* rt = dynamic_cast<const RectTransform*>(&go.transform());
+    auto* rt = go.transform().AsRect();
     auto r = ScreenRectOf(go);
     if (!r || !rt) return std::nullopt;
     const glm::vec4 l = LocalRect(*rt);
@@ -391,7 +396,7 @@ void UiSystem::ProcessTouches(Input& input) {
 void UiSystem::Draw(Transform& t, const glm::mat4& parent, const glm::vec4& tintIn, SpriteBatch& batch,
                     float rasterScale) {
     GameObject& go = t.gameObject();
-    auto* rt = dynamic_cast<RectTransform*>(&t);
+    auto* rt = t.AsRect();
     if (go.destroyed() || !go.activeInHierarchy() || !rt) return;
     glm::mat4 m = parent * t.localMatrix();
     glm::vec4 tint = tintIn;
