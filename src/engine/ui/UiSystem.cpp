@@ -38,6 +38,17 @@ bool IsCanvasRoot(const Transform& t) {
                        [&go](const Canvas* c) { return On(c, go); });
 }
 
+// The size of `rt` inside its parent rect `parent`, whose own size is `parentSize`.
+glm::vec2 SizeInside(const RectTransform& rt, const RectTransform& parent, glm::vec2 parentSize) {
+    const glm::vec4 r = rt.ComputeRect(parentSize, parent.pivot());
+    return {r.z, r.w};
+}
+
+// A rect of `size` around the pivot of `rt`, in its own space.
+glm::vec4 AroundPivot(const RectTransform& rt, glm::vec2 size) {
+    return {-rt.pivot().x * size.x, -rt.pivot().y * size.y, size.x, size.y};
+}
+
 glm::vec4 NoClip() {
     return {0, 0, -1, -1};
 }
@@ -110,17 +121,13 @@ glm::vec2 UiSystem::CanvasSize() {
 
 glm::vec2 UiSystem::SizeOf(const RectTransform& rt) {
     if (IsCanvasRoot(rt)) return CanvasSize();
-    if (auto* p = AsRect(rt.parent())) {
-        const glm::vec4 r = rt.ComputeRect(SizeOf(*p), p->pivot());
-        return {r.z, r.w};
-    }
+    if (auto* p = AsRect(rt.parent())) return SizeInside(rt, *p, SizeOf(*p));
     const glm::vec4 r = rt.ComputeRect({0, 0}, {0.5f, 0.5f});
     return {r.z, r.w};
 }
 
 glm::vec4 UiSystem::LocalRect(const RectTransform& rt) {
-    const glm::vec2 s = SizeOf(rt);
-    return {-rt.pivot().x * s.x, -rt.pivot().y * s.y, s.x, s.y};
+    return AroundPivot(rt, SizeOf(rt));
 }
 
 void UiSystem::SyncLayout(RectTransform& rt) {
@@ -274,14 +281,8 @@ void UiSystem::CollectHits(Transform& t, const glm::mat4& parent, glm::vec4 clip
     if (go.destroyed() || !go.activeInHierarchy() || !rt) return;
     const glm::mat4 m = parent * t.localMatrix();
     // The size SizeOf gives, from the parent's size handed down rather than from the root again.
-    glm::vec2 size;
-    if (parentRect) {
-        const glm::vec4 r = rt->ComputeRect(parentSize, parentRect->pivot());
-        size = {r.z, r.w};
-    } else {
-        size = SizeOf(*rt);
-    }
-    const glm::vec4 local = {-rt->pivot().x * size.x, -rt->pivot().y * size.y, size.x, size.y};
+    const glm::vec2 size = parentRect ? SizeInside(*rt, *parentRect, parentSize) : SizeOf(*rt);
+    const glm::vec4 local = AroundPivot(*rt, size);
     for (const auto& c : go.components())
         if (!c->destroyed())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget)
