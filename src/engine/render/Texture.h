@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Census.h"
 #include "engine/render/Bitmap.h"
 
 namespace engine {
@@ -44,6 +45,13 @@ public:
     int height() const { return height_; }
     const std::string& name() const { return name_; }
     Format format() const { return format_; }
+    Filter filter() const { return filter_; }
+    // The file the pixels come from ("" for a texture made from pixels), and whether it asked for
+    // the compressed copy beside it.
+    const std::string& sourceFile() const { return sourceFile_; }
+    bool wantsCompressedCopy() const { return compressedCopy_; }
+    // Every texture alive, in the order made.
+    static const std::vector<Texture*>& All() { return Census<Texture>::All(); }
 
     // Binds to a texture unit, uploading first when needed. No-op without GL.
     void Bind(int unit);
@@ -84,6 +92,7 @@ private:
     bool dirty_ = true;
     unsigned id_ = 0;
     unsigned generation_ = 0;
+    Census<Texture> census_{this};
 };
 
 }  // namespace engine
