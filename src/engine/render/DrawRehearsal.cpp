@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -44,15 +45,17 @@ std::string DrawRehearsal::KindOf(const Texture& t) {
 }
 
 std::string DrawRehearsal::Describe(const Texture& t) {
-    if (!t.sourceFile().empty()) return std::string("file ") + (t.wantsCompressedCopy() ? "1 " : "0 ") + t.sourceFile();
+    if (!t.sourceFile().empty())
+        return std::string("file ") + (t.wantsCompressedCopy() ? "1 " : "0 ") + t.sourceFile();
     std::ostringstream d;
-    d << "pixels " << static_cast<int>(t.format()) << ' ' << static_cast<int>(t.filter()) << ' ' << t.width() << ' '
-      << t.height();
+    d << "pixels " << static_cast<int>(t.format()) << ' ' << static_cast<int>(t.filter()) << ' ' << t.width()
+      << ' ' << t.height();
     return d.str();
 }
 
 std::shared_ptr<Texture> DrawRehearsal::Make(const std::string& line) {
-    if (line.rfind("file ", 0) == 0 && line.size() > 7 && (line[5] == '0' || line[5] == '1') && line[6] == ' ')
+    if (line.rfind("file ", 0) == 0 && line.size() > 7 && (line[5] == '0' || line[5] == '1') &&
+        line[6] == ' ')
         return Texture::Load(line.substr(7), line[5] == '1');
     if (line.rfind("pixels ", 0) != 0) return nullptr;
     int format = 0, filter = 0, w = 0, h = 0;
@@ -71,20 +74,40 @@ DrawRehearsal::Plan DrawRehearsal::For(const Window& window, const Renderer& ren
                                        const std::string& programDir, const std::vector<Texture*>& textures) {
     Plan p;
     p.window = window.config();
+    // A window a whole fraction the size, design size alike, takes the same ways to the screen
+    // (letterbox, direct resolve or not) with a fraction of the buffers.
     const glm::ivec2 size = window.windowSize();
-    p.window.width = size.x;
-    p.window.height = size.y;
+    int k = 1;
+    for (const int f : {10, 8, 5, 4, 2})
+        if (size.x % f == 0 && size.y % f == 0 && size.x / f >= 16 && size.y / f >= 16) {
+            k = f;
+            break;
+        }
+    p.window.width = size.x / k;
+    p.window.height = size.y / k;
+    p.window.designSize = window.designSize() / static_cast<float>(k);
     p.quality = renderer.quality();
     p.programDir = programDir;
-    // The smallest of each kind: the driver sees the kind, not the size.
-    std::map<std::string, const Texture*> kinds;
-    for (const Texture* t : textures) {
-        if (!t || t->width() <= 0 || t->height() <= 0) continue;
-        const Texture*& best = kinds[KindOf(*t)];
-        if (!best || static_cast<long>(t->width()) * t->height() < static_cast<long>(best->width()) * best->height())
-            best = t;
+    // The smallest of each kind: the driver sees the kind, not the size. Files read later take a
+    // plain texture's format and filter, with sides of either kind.
+    std::map<std::string, std::string> kinds;
+    std::map<std::string, long> areas;
+    const auto add = [&](const std::string& kind, const std::string& line, long area) {
+        if (auto it = areas.find(kind); it != areas.end() && it->second <= area) return;
+        kinds[kind] = line;
+        areas[kind] = area;
+    };
+    for (const Texture* t : textures)
+        if (t && t->width() > 0 && t->height() > 0)
+            add(KindOf(*t), Describe(*t), static_cast<long>(t->width()) * t->height());
+    const Texture plain;
+    for (const int side : {4, 6}) {
+        std::ostringstream line;
+        line << "pixels " << static_cast<int>(plain.format()) << ' ' << static_cast<int>(plain.filter())
+             << ' ' << side << ' ' << side;
+        if (const auto t = Make(line.str())) add(KindOf(*t), line.str(), static_cast<long>(side) * side);
     }
-    for (const auto& [kind, t] : kinds) p.textures.push_back(Describe(*t));
+    for (const auto& [kind, line] : kinds) p.textures.push_back(line);
     return p;
 }
 
@@ -101,7 +124,8 @@ std::vector<std::string> DrawRehearsal::Arguments(const Plan& p) {
                                std::string("gles=") + (w.gles ? "1" : "0"),
                                "msaa=" + std::to_string(w.msaaSamples),
                                "quality=" + quality.str(),
-                               "programs=" + p.programDir};
+                               "programs=" + p.programDir,
+                               std::string("draw=") + (p.draw ? "1" : "0")};
     for (const std::string& t : p.textures) a.push_back("texture=" + t);
     return a;
 }
@@ -124,9 +148,9 @@ std::optional<DrawRehearsal::Plan> DrawRehearsal::Parse(const std::vector<std::s
         } else if (key == "design") {
             std::istringstream in(value);
             ok = static_cast<bool>(in >> p.window.designSize.x >> p.window.designSize.y) && ok;
-        } else if (key == "highDpi" || key == "gles") {
+        } else if (key == "highDpi" || key == "gles" || key == "draw") {
             ok = ReadInts(value, {&x}) && (x == 0 || x == 1) && ok;
-            (key == "gles" ? p.window.gles : p.window.highDpi) = x == 1;
+            (key == "gles" ? p.window.gles : key == "draw" ? p.draw : p.window.highDpi) = x == 1;
         } else if (key == "msaa") {
             ok = ReadInts(value, {&p.window.msaaSamples}) && ok;
         } else if (key == "quality") {
@@ -149,14 +173,22 @@ std::optional<DrawRehearsal::Plan> DrawRehearsal::Parse(const std::vector<std::s
     return p;
 }
 
-bool DrawRehearsal::RunAside(const Plan& plan, std::chrono::milliseconds timeout) {
-    std::vector<std::string> args{"/proc/self/exe", kFlag};
+bool DrawRehearsal::RunAside(const Plan& plan, int processes, std::chrono::milliseconds timeout,
+                             const std::string& program) {
+    for (int i = 0; i < processes; ++i)
+        if (!RunOnce(plan, timeout, program)) return false;
+    return true;
+}
+
+bool DrawRehearsal::RunOnce(const Plan& plan, std::chrono::milliseconds timeout, const std::string& program) {
+    std::vector<std::string> args{program, kFlag};
     for (std::string& a : Arguments(plan)) args.push_back(std::move(a));
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (const int err = posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ); err != 0) {
+    if (const int err = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+        err != 0) {
         Log::Warning(std::string("draw rehearsal: cannot start: ") + std::strerror(err));
         return false;
     }
@@ -184,6 +216,11 @@ bool DrawRehearsal::RunAside(const Plan& plan, std::chrono::milliseconds timeout
 }
 
 int DrawRehearsal::Main(const std::vector<std::string>& arguments) {
+    // The window's process says how it went; only what went wrong here is worth its log.
+    Log::SetEcho(false);
+    Log::AddSink([](LogLevel level, std::string_view text) {
+        if (level != LogLevel::Info) std::cerr << "draw rehearsal: " << text << '\n';
+    });
     auto plan = Parse(arguments);
     if (!plan) return 2;
     plan->window.hidden = true;
@@ -193,21 +230,27 @@ int DrawRehearsal::Main(const std::vector<std::string>& arguments) {
     if (!window || window->headless()) return 3;
     int status = 0;
     {
-        Renderer renderer(window.get(), plan->programDir);
-        if (!renderer.hasGl()) return 4;
-        renderer.SetQuality(plan->quality);
         std::vector<std::shared_ptr<Texture>> textures;
         std::vector<Texture*> raw;
-        for (const std::string& line : plan->textures) {
+        for (const std::string& line : plan->draw ? plan->textures : std::vector<std::string>{}) {
             if (auto t = Make(line)) {
                 raw.push_back(t.get());
                 textures.push_back(std::move(t));
             } else {
-                Log::Warning("draw rehearsal: no texture for \"" + line + "\"");
+                Log::Warning("no texture for \"" + line + "\"");
                 status = 5;
             }
         }
-        renderer.Rehearse(raw);
+        // Mesa's llvmpipe does not always give one draw the same cache key: programs made afresh
+        // may ask for another key (one of a few) for the same draw. Each round makes the programs
+        // again, so that the cache ends up holding the keys the window's process is likely to ask for.
+        for (int round = 0; round < (plan->draw ? kRounds : 1); ++round) {
+            Renderer renderer(window.get(), plan->programDir);
+            if (!renderer.hasGl()) return 4;
+            if (!plan->draw) break;
+            renderer.SetQuality(plan->quality);
+            renderer.Rehearse(raw);
+        }
     }
     // The window and its context go before the process ends, so that the driver has finished
     // writing its cache.

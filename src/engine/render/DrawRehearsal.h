@@ -26,6 +26,11 @@ class DrawRehearsal {
 public:
     // The first argument that makes this binary rehearse and exit.
     static constexpr const char* kFlag = "--rehearse-draws";
+    // Times the frame is drawn in each process, each time with programs made afresh, and how many
+    // processes draw it, one after the other: a second process meets keys the first did not
+    // (see Main), a third hardly any more.
+    static constexpr int kRounds = 4;
+    static constexpr int kProcesses = 2;
 
     struct Plan {
         WindowConfig window;
@@ -34,6 +39,8 @@ public:
         // One texture of each kind: "file <0|1 compressed copy> <path>" or
         // "pixels <format> <filter> <width> <height>".
         std::vector<std::string> textures;
+        // False: only compile and store the missing programs.
+        bool draw = true;
     };
 
     // What the window's process would draw with: its window, quality and program folder, and one
@@ -44,9 +51,12 @@ public:
     static std::vector<std::string> Arguments(const Plan& plan);
     static std::optional<Plan> Parse(const std::vector<std::string>& arguments);
 
-    // Runs the plan in a process of /proc/self/exe and waits for it, at most `timeout` (then it is
-    // killed). True when it ran to the end; false and one log line otherwise.
-    static bool RunAside(const Plan& plan, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Runs the plan in processes of `program` (this binary unless told), one after the other,
+    // waiting for each at most `timeout` (then it is killed). True when all ran to the end; false
+    // and one log line otherwise.
+    static bool RunAside(const Plan& plan, int processes = kProcesses,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                         const std::string& program = "/proc/self/exe");
     // The rehearsing process: arguments after kFlag. 0 when every draw was made.
     static int Main(const std::vector<std::string>& arguments);
 
@@ -58,6 +68,9 @@ public:
     // What the driver tells textures apart by: format, filter, compressed copy, power-of-two sides.
     // Textures of one kind build the same variants.
     static std::string KindOf(const Texture& texture);
+
+private:
+    static bool RunOnce(const Plan& plan, std::chrono::milliseconds timeout, const std::string& program);
 };
 
 }  // namespace engine

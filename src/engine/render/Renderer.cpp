@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/DrawRehearsal.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -160,10 +161,23 @@ Renderer::Renderer(Window* window, std::string programCacheDir)
     // compiler's tables with it for good (about 8 MB on Mesa); compiled and stored from a spare
     // context, the tables go with that one, and this context loads the binaries like any later start.
     std::vector<std::size_t> missing;
-    for (std::size_t i = 0; i < count; ++i)
-        if (programCache_.enabled() && !Shader::IsStored(programs[i].name, programs[i].vertex,
-                                                         programs[i].fragment, gl->es, programCache_))
-            missing.push_back(i);
+    const auto findMissing = [&] {
+        missing.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            if (programCache_.enabled() && !Shader::IsStored(programs[i].name, programs[i].vertex,
+                                                             programs[i].fragment, gl->es, programCache_))
+                missing.push_back(i);
+    };
+    findMissing();
+    // Better still, a process of its own compiles and stores them (DrawRehearsal): the
+    // compiler's code is then never touched in this one.
+    if (!missing.empty() && window_->config().rehearseFirstStart) {
+        firstStart_ = true;
+        DrawRehearsal::Plan plan = DrawRehearsal::For(*window_, *this, programCache_.dir(), {});
+        plan.draw = false;
+        DrawRehearsal::RunAside(plan, 1);
+        findMissing();
+    }
     if (!missing.empty()) {
         std::size_t stored = 0;
         window_->WithSpareContext([&] {
@@ -535,7 +549,8 @@ void Renderer::Rehearse(const std::vector<Texture*>& textures) {
             Submit({plane, 0, m.get(), glm::mat4(1.0f), glm::vec4(1.0f)});
             materials.push_back(std::move(m));
         }
-        ui_.AddQuad(t ? t : Texture::White().get(), xf, {0.0f, 0.0f, design.x, design.y}, {0.0f, 0.0f}, {1.0f, 1.0f}, glm::vec4(1.0f));
+        ui_.AddQuad(t ? t : Texture::White().get(), xf, {0.0f, 0.0f, design.x, design.y}, {0.0f, 0.0f},
+                    {1.0f, 1.0f}, glm::vec4(1.0f));
     }
     ui_.PushClip({0.0f, 0.0f, design.x * 0.5f, design.y * 0.5f});
     ui_.AddQuad(Texture::White().get(), xf, {0.0f, 0.0f, design.x, design.y}, {0.0f, 0.0f}, {1.0f, 1.0f},
