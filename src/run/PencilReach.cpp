@@ -24,7 +24,7 @@ bool PencilReach::Near() const {
 
 bool PencilReach::LeftBehind(float z) const {
     const ScrivelCameraFlow* flow = flow_.get();
-    return flow && z < flow->seenFromZ;
+    return flow && z < flow->seenFromZ - kMargin;
 }
 
 bool PencilReach::PencilNear(float halfLength) const {

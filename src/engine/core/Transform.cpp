@@ -154,7 +154,7 @@ void Transform::Detach() {
 }
 
 void Transform::ForgetWorld() {
-    worldAt_ = worldInverseAt_ = 0;
+    worldAt_ = worldInverseAt_ = worldRotationAt_ = 0;
     for (Transform* c : children_) c->ForgetWorld();
 }
 
@@ -226,7 +226,12 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    if (worldRotationAt_ != version_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        worldRotationAt_ = version_;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {

@@ -106,6 +106,10 @@ private:
     mutable glm::mat4 worldInverse_{1.0f};
     mutable std::uint64_t worldAt_ = 0;
     mutable std::uint64_t worldInverseAt_ = 0;
+    // The world rotation of a child, kept the same way: movers and the physics ask for it every
+    // frame, and working it out walks up to the root.
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable std::uint64_t worldRotationAt_ = 0;
     bool watched_ = false;
     bool queued_ = false;  // on the world's list of changed transforms
 };
