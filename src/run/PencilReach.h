@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "run/ScrivelCameraFlow.h"
 
 namespace engine {
 class GameObject;
@@ -10,8 +11,6 @@ class Transform;
 }  // namespace engine
 
 namespace scrivel {
-
-class ScrivelCameraFlow;
 
 // What the player can see of the track: from a little behind the camera to where the fog (or the
 // camera's far plane, if nearer) swallows everything. Pieces outside it do not turn, bob or slide;
@@ -31,7 +30,10 @@ public:
     // Looks up the game's camera and the piece's place along the track (pieces that hold still out
     // of sight never move along it). Without a camera everything counts as near.
     void Attach(const engine::Transform& piece);
-    bool Near() const;
+    bool Near() const {
+        const ScrivelCameraFlow* flow = flow_.get();
+        return !flow || (z_ >= flow->seenFromZ && z_ <= flow->seenToZ);
+    }
     // Whether the pencil is within kTouch plus `halfLength` of the piece along the track (true
     // without a pencil).
     bool PencilNear(float halfLength) const;

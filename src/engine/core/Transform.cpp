@@ -201,7 +201,7 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+const glm::mat4& Transform::localToWorldMatrix() const {
     if (worldAt_ != version_) {
         world_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
         worldAt_ = version_;
@@ -209,7 +209,7 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const {
+const glm::mat4& Transform::worldToLocalMatrix() const {
     if (worldInverseAt_ != version_) {
         worldInverse_ = glm::inverse(localToWorldMatrix());
         worldInverseAt_ = version_;
