@@ -285,6 +285,20 @@ public:
         for (btCollisionObject* o : movers_)
             if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
     }
+    // A body asleep at rest keeps its speed (nothing to damp) and nothing reads the pose predicted
+    // for it: a step that wakes it works its motion out anew. Falling boxes and cut pieces lie
+    // asleep all along a level, so only the others are looked at.
+    void predictUnconstraintMotion(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getActivationState() == ISLAND_SLEEPING && body->getLinearVelocity().isZero() &&
+                body->getAngularVelocity().isZero())
+                continue;
+            body->applyDamping(dt);
+            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+        }
+    }
     void saveKinematicState(btScalar dt) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
