@@ -329,6 +329,12 @@ struct PhysicsSystem::Bullet {
     FollowingWorld world{&dispatcher, &broadphase, &solver, &config};
     // By the collider as a component: a changed object's components are looked up without a cast.
     std::unordered_map<const Component*, ColliderSlot*> colliderSlots;
+    // By transform: how many colliders sit on it, and the one when there is one (nearly always).
+    struct OnTransform {
+        int count = 0;
+        ColliderSlot* only = nullptr;
+    };
+    std::unordered_map<const Transform*, OnTransform> colliderTransforms;
     std::unordered_map<const Rigidbody*, BodySlot*> bodySlots;
     std::vector<TouchRun> touchRuns;      // scratch for the step's contacts
     std::vector<TouchPoint> touchPoints;  // their points
@@ -446,6 +452,8 @@ void PhysicsSystem::AddCollider(Collider* c) {
     slot->transform->Watch();
     slot->index = colliders_.size();
     bt_->colliderSlots[c] = slot.get();
+    Bullet::OnTransform& on = bt_->colliderTransforms[slot->transform];
+    on.only = ++on.count == 1 ? slot.get() : nullptr;
     colliders_.push_back(std::move(slot));
     bt_->placeDirty = true;
 }
@@ -457,6 +465,12 @@ void PhysicsSystem::RemoveCollider(Collider* c) {
     EndPairsOf(s->id, c->destroyed());
     Unplace(*s);
     bt_->colliderSlots.erase(it);
+    if (auto on = bt_->colliderTransforms.find(s->transform); on != bt_->colliderTransforms.end()) {
+        if (--on->second.count == 0)
+            bt_->colliderTransforms.erase(on);
+        else
+            on->second.only = nullptr;  // the one left is found by a walk
+    }
     const std::size_t i = s->index;
     if (i + 1 != colliders_.size()) {
         std::swap(colliders_[i], colliders_.back());
@@ -1096,19 +1110,30 @@ void PhysicsSystem::SyncTransforms() {
     // Only colliders whose transform (or an ancestor) moved, whose shape fields changed or whose
     // object was destroyed are looked at: their transforms queue themselves on the world's list.
     Engine::Get().world().TakeChanged(changed_);
+    auto follow = [this](ColliderSlot& s) {
+        if (s.collider->destroyed())
+            RemoveCollider(s.collider);
+        else if (!(s.body && s.body->parked))  // those of a parked body catch up when it is unparked
+            SyncCollider(s);
+    };
     for (Transform* t : changed_) {
-        for (const auto& c : t->gameObject().components()) {
-            auto it = bt_->colliderSlots.find(c.get());
-            if (it == bt_->colliderSlots.end()) continue;
-            ColliderSlot& s = *it->second;
-            if (s.collider->destroyed())
-                RemoveCollider(s.collider);
-            else if (!(s.body && s.body->parked))  // those of a parked body catch up when it is unparked
-                SyncCollider(s);
+        const auto on = bt_->colliderTransforms.find(t);
+        if (on == bt_->colliderTransforms.end()) continue;
+        if (on->second.only) {
+            follow(*on->second.only);
+            continue;
         }
+        for (const auto& c : t->gameObject().components())  // several: in the order of its components
+            if (auto it = bt_->colliderSlots.find(c.get()); it != bt_->colliderSlots.end())
+                follow(*it->second);
     }
     Reconcile();  // triggers that changed kind, compounds that lost a child
-    for (auto& b : bodies_) SyncBody(*b);
+    for (auto& b : bodies_) {
+        // A parked body that stays parked is not looked at (most movers of a level, most of the time).
+        const Rigidbody& rb = *b->rb;
+        if (b->parked && rb.parked && rb.isKinematic && b->inWorld && b->body) continue;
+        SyncBody(*b);
+    }
 }
 
 void PhysicsSystem::WriteBack() {
