@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Census.h"
 #include "engine/render/Bitmap.h"
 
 namespace engine {
@@ -24,7 +23,7 @@ public:
     // alpha (the glyph cache), a quarter of the memory.
     enum class Format { Rgba8, Alpha8 };
 
-    Texture() = default;
+    Texture();
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -51,7 +50,7 @@ public:
     const std::string& sourceFile() const { return sourceFile_; }
     bool wantsCompressedCopy() const { return compressedCopy_; }
     // Every texture alive, in the order made.
-    static const std::vector<Texture*>& All() { return Census<Texture>::All(); }
+    static const std::vector<Texture*>& All();
 
     // Binds to a texture unit, uploading first when needed. No-op without GL.
     void Bind(int unit);
@@ -92,7 +91,6 @@ private:
     bool dirty_ = true;
     unsigned id_ = 0;
     unsigned generation_ = 0;
-    Census<Texture> census_{this};
 };
 
 }  // namespace engine
