@@ -112,10 +112,11 @@ void AutoPlanner::Dirty(const std::vector<Patch>& patches) {
 }
 
 void AutoPlanner::Relay(Slot& slot) {
-    std::vector<Patch> before = std::move(slot.patches);
+    // The patches as they were go to `before_`, and the new ones are laid in its room.
+    std::swap(slot.patches, before_);
     LayPatches(slot);
-    if (before == slot.patches || !slot.shown) return;
-    Dirty(before);
+    if (before_ == slot.patches || !slot.shown) return;
+    Dirty(before_);
     Dirty(slot.patches);
 }
 

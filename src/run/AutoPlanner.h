@@ -104,6 +104,7 @@ private:
     void Plan();
 
     std::vector<Slot> slots_;
+    std::vector<Patch> before_;  // a piece's patches as they were, while it is laid again
     std::vector<PieceId> free_;
 
     // The band and reach the rows were laid and planned for; cells across the band.
