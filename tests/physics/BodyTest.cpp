@@ -297,6 +297,23 @@ TEST_F(Bodies, EveryChangeToAPlacedStaticPieceReachesTheWorld) {
          3.5f},
         {"made a trigger",
          [](GameObject&, GameObject& p) { p.GetComponent<BoxCollider>()->SetTrigger(true); }, 0.0f},
+        {"moved with a second collider on it",
+         [this](GameObject&, GameObject& p) {
+             p.AddComponent<BoxCollider>()->SetCenter({0, 1, 0});
+             Steps(1);
+             p.transform().SetLocalPosition({0, 3, 0});
+         },
+         4.5f},
+        {"moved after one of its two colliders went",
+         [this](GameObject&, GameObject& p) {
+             auto* first = p.GetComponent<BoxCollider>();
+             p.AddComponent<BoxCollider>()->SetCenter({0, 1, 0});
+             Steps(1);
+             world().Destroy(first);
+             Steps(1);
+             p.transform().SetLocalPosition({0, 3, 0});
+         },
+         4.5f},
         {"destroyed", [this](GameObject&, GameObject& p) { world().Destroy(&p); }, 0.0f},
         {"collider destroyed",
          [this](GameObject&, GameObject& p) { world().Destroy(p.GetComponent<BoxCollider>()); }, 0.0f},

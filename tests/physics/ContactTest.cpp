@@ -507,3 +507,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnheardTriggers,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Takes the Enter alone; what it leaves to the base is learned on the first call of each kind,
+// since it is added without its type being known.
+class EnterOnly : public Component {
+public:
+    void OnCollisionEnter(const Contact&) override {}
+};
+
+// A pair nobody on either side listens to costs no delivery; whoever starts or stops listening
+// while the two touch is heard (or not) from the next step on, whatever the others on its object
+// leave to the base.
+TEST_F(Contacts, ListenersComingAndGoingWhileTouchingAreHeardFromTheNextStep) {
+    GameObject* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* ball = Ball("Ball", {0, 0.5f, 0});
+    Steps(5);
+    ASSERT_EQ(physics->touchingPairCount(), 1u) << "resting, heard by no one";
+
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    Steps(1);
+    EXPECT_EQ(floorLog->Story(), std::vector<std::string>{}) << "the contact began before it listened";
+    EXPECT_EQ(floorLog->Count("CollisionStay", "Ball"), 1);
+    world().Destroy(floorLog);
+    Steps(1);
+
+    // Next to a log, a component that learns on its first Stay that it leaves Stay to the base.
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    ball->AddComponent(std::make_unique<EnterOnly>());
+    Steps(3);
+    EXPECT_EQ(ballLog->Count("CollisionStay", "Floor"), 3) << "the log still hears every Stay";
+
+    world().Destroy(ballLog);
+    Steps(1);
+    auto* late = ball->AddComponent<ContactLog>();
+    Steps(2);
+    EXPECT_EQ(late->Count("CollisionStay", "Floor"), 2) << "a listener added after one left";
+    ball->transform().SetPosition({0, 5, 0});
+    Steps(1);
+    EXPECT_EQ(late->Story(), std::vector<std::string>{"CollisionExit:Floor"});
+}
+
+}  // namespace

@@ -37,22 +37,31 @@ void Component::FixedUpdate() {
 }
 
 void Component::OnCollisionEnter(const Contact&) {
-    unusedContacts_ |= CollisionEnterCall;
+    LeftToBase(CollisionEnterCall);
 }
 void Component::OnCollisionStay(const Contact&) {
-    unusedContacts_ |= CollisionStayCall;
+    LeftToBase(CollisionStayCall);
 }
 void Component::OnCollisionExit(const Contact&) {
-    unusedContacts_ |= CollisionExitCall;
+    LeftToBase(CollisionExitCall);
 }
 void Component::OnTriggerEnter(const Contact&) {
-    unusedContacts_ |= TriggerEnterCall;
+    LeftToBase(TriggerEnterCall);
 }
 void Component::OnTriggerStay(const Contact&) {
-    unusedContacts_ |= TriggerStayCall;
+    LeftToBase(TriggerStayCall);
 }
 void Component::OnTriggerExit(const Contact&) {
-    unusedContacts_ |= TriggerExitCall;
+    LeftToBase(TriggerExitCall);
+}
+
+void Component::KnowContactsLeftToBase(std::uint8_t calls) {
+    unusedContacts_ |= calls;
+    if (gameObject_) gameObject_->RefreshContactCalls();
+}
+
+void Component::LeftToBase(ContactCall call) {
+    KnowContactsLeftToBase(call);
 }
 
 void Component::LeftToBase(Phase phase) {

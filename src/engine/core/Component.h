@@ -79,12 +79,13 @@ public:
     // T (AddComponent<T>, the registry) knows them from the start; others learn them on a first call.
     template <class T>
     static std::uint8_t ContactsLeftToBase();
-    void KnowContactsLeftToBase(std::uint8_t calls) { unusedContacts_ |= calls; }
+    void KnowContactsLeftToBase(std::uint8_t calls);
 
 private:
     friend class GameObject;
     friend class World;
     void LeftToBase(Phase phase);
+    void LeftToBase(ContactCall call);
     GameObject* gameObject_ = nullptr;
     std::uint8_t unusedPhases_ = 0;    // phases whose base body ran: this type does nothing in them
     std::uint8_t unusedContacts_ = 0;  // the same for contact callbacks

@@ -24,6 +24,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    RefreshContactCalls();
     world_->ComponentAdded(raw);
     return raw;
 }
@@ -42,6 +43,14 @@ void GameObject::RefreshActiveInHierarchy() {
         if (!destroyed()) world_->ActivationChanged(this, now);
     }
     for (Transform* c : transform_->children()) c->gameObject().RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshContactCalls() {
+    std::uint8_t calls = 0;
+    for (const auto& c : components_)
+        if (c.get() != transform_)
+            calls |= static_cast<std::uint8_t>(~c->unusedContacts_ & 0x3F);  // the six calls
+    contactCalls_ = calls;
 }
 
 void GameObject::MarkTreeDestroyed() {

@@ -82,6 +82,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Whether some component here other than the transform would take one of `calls` (a mask of
+    // Component::ContactCall): what a walk over HandlesContact would say, without the walk.
+    bool HearsContact(std::uint8_t calls) const { return (contactCalls_ & calls) != 0; }
 
     // The prefab node this object was built from, so it can be cloned as a template.
     struct Source {
@@ -104,6 +107,7 @@ private:
     }
     void RefreshActiveInHierarchy();
     void MarkTreeDestroyed();
+    void RefreshContactCalls();
 
     World* world_;
     std::string name_;
@@ -116,6 +120,7 @@ private:
     std::size_t worldIndex_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
+    std::uint8_t contactCalls_ = 0;  // the contact calls its components (not the transform) take
 };
 
 }  // namespace engine

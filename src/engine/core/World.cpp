@@ -229,6 +229,7 @@ void World::FlushDestroyed() {
             auto& list = go.components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
+            go.RefreshContactCalls();
             ++frees_;
             BumpStructure();
         }

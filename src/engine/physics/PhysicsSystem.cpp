@@ -150,14 +150,21 @@ struct OwnerFilter : btOverlapFilterCallback {
     }
 };
 
-struct TouchPoint {
+// A manifold's points found one after another for the same two colliders: they stay together
+// and in order, so the step sorts these runs, not every point.
+struct TouchRun {
     std::uint64_t keyA, keyB;
     PhysicsSystem::ColliderSlot* a;
     PhysicsSystem::ColliderSlot* b;
+    const btCollisionObject* body0;  // its manifold's objects, in Bullet's order
+    const btCollisionObject* body1;
+    bool flipped;              // a sits on body1
+    std::uint32_t first, end;  // in the step's points: the run's points, in its manifold's order
+};
+
+struct TouchPoint {
     glm::vec3 point;
     glm::vec3 normal;  // from b towards a
-    glm::vec3 relativeVelocity;
-    std::uint32_t seq;  // found as the step's seq-th point: a pair's points keep their manifold's order
 };
 
 }  // namespace
@@ -175,12 +182,8 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 // Whether some component of `go` (other than its transform) may want to hear of a trigger contact.
 bool HearsTriggers(const GameObject& go) {
-    for (const auto& c : go.components())
-        if (c.get() != &go.transform() &&
-            (c->HandlesContact(Component::TriggerEnterCall) ||
-             c->HandlesContact(Component::TriggerStayCall) || c->HandlesContact(Component::TriggerExitCall)))
-            return true;
-    return false;
+    return go.HearsContact(Component::TriggerEnterCall | Component::TriggerStayCall |
+                           Component::TriggerExitCall);
 }
 
 // Of a collider placed as its own object: whether its object or its body's object would hear.
@@ -282,6 +285,20 @@ public:
         for (btCollisionObject* o : movers_)
             if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
     }
+    // A body asleep at rest keeps its speed (nothing to damp) and nothing reads the pose predicted
+    // for it: a step that wakes it works its motion out anew. Falling boxes and cut pieces lie
+    // asleep all along a level, so only the others are looked at.
+    void predictUnconstraintMotion(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getActivationState() == ISLAND_SLEEPING && body->getLinearVelocity().isZero() &&
+                body->getAngularVelocity().isZero())
+                continue;
+            body->applyDamping(dt);
+            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+        }
+    }
     void saveKinematicState(btScalar dt) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -312,8 +329,15 @@ struct PhysicsSystem::Bullet {
     FollowingWorld world{&dispatcher, &broadphase, &solver, &config};
     // By the collider as a component: a changed object's components are looked up without a cast.
     std::unordered_map<const Component*, ColliderSlot*> colliderSlots;
+    // By transform: how many colliders sit on it, and the one when there is one (nearly always).
+    struct OnTransform {
+        int count = 0;
+        ColliderSlot* only = nullptr;
+    };
+    std::unordered_map<const Transform*, OnTransform> colliderTransforms;
     std::unordered_map<const Rigidbody*, BodySlot*> bodySlots;
-    std::vector<TouchPoint> touchPoints;  // scratch for the step's contacts
+    std::vector<TouchRun> touchRuns;      // scratch for the step's contacts
+    std::vector<TouchPoint> touchPoints;  // their points
     bool placeDirty = false;
     bool bodiesDirty = false;
     // Boxes (min, max, min, max, ...) where something a body could rest on or be held by moved,
@@ -428,6 +452,8 @@ void PhysicsSystem::AddCollider(Collider* c) {
     slot->transform->Watch();
     slot->index = colliders_.size();
     bt_->colliderSlots[c] = slot.get();
+    Bullet::OnTransform& on = bt_->colliderTransforms[slot->transform];
+    on.only = ++on.count == 1 ? slot.get() : nullptr;
     colliders_.push_back(std::move(slot));
     bt_->placeDirty = true;
 }
@@ -439,6 +465,12 @@ void PhysicsSystem::RemoveCollider(Collider* c) {
     EndPairsOf(s->id, c->destroyed());
     Unplace(*s);
     bt_->colliderSlots.erase(it);
+    if (auto on = bt_->colliderTransforms.find(s->transform); on != bt_->colliderTransforms.end()) {
+        if (--on->second.count == 0)
+            bt_->colliderTransforms.erase(on);
+        else
+            on->second.only = nullptr;  // the one left is found by a walk
+    }
     const std::size_t i = s->index;
     if (i + 1 != colliders_.size()) {
         std::swap(colliders_[i], colliders_.back());
@@ -1078,19 +1110,30 @@ void PhysicsSystem::SyncTransforms() {
     // Only colliders whose transform (or an ancestor) moved, whose shape fields changed or whose
     // object was destroyed are looked at: their transforms queue themselves on the world's list.
     Engine::Get().world().TakeChanged(changed_);
+    auto follow = [this](ColliderSlot& s) {
+        if (s.collider->destroyed())
+            RemoveCollider(s.collider);
+        else if (!(s.body && s.body->parked))  // those of a parked body catch up when it is unparked
+            SyncCollider(s);
+    };
     for (Transform* t : changed_) {
-        for (const auto& c : t->gameObject().components()) {
-            auto it = bt_->colliderSlots.find(c.get());
-            if (it == bt_->colliderSlots.end()) continue;
-            ColliderSlot& s = *it->second;
-            if (s.collider->destroyed())
-                RemoveCollider(s.collider);
-            else if (!(s.body && s.body->parked))  // those of a parked body catch up when it is unparked
-                SyncCollider(s);
+        const auto on = bt_->colliderTransforms.find(t);
+        if (on == bt_->colliderTransforms.end()) continue;
+        if (on->second.only) {
+            follow(*on->second.only);
+            continue;
         }
+        for (const auto& c : t->gameObject().components())  // several: in the order of its components
+            if (auto it = bt_->colliderSlots.find(c.get()); it != bt_->colliderSlots.end())
+                follow(*it->second);
     }
     Reconcile();  // triggers that changed kind, compounds that lost a child
-    for (auto& b : bodies_) SyncBody(*b);
+    for (auto& b : bodies_) {
+        // A parked body that stays parked is not looked at (most movers of a level, most of the time).
+        const Rigidbody& rb = *b->rb;
+        if (b->parked && rb.parked && rb.isKinematic && b->inWorld && b->body) continue;
+        SyncBody(*b);
+    }
 }
 
 void PhysicsSystem::WriteBack() {
@@ -1190,7 +1233,9 @@ glm::vec3 VelocityAt(const btCollisionObject* o, const btVector3& worldPoint) {
 }  // namespace
 
 void PhysicsSystem::CollectContacts() {
+    std::vector<TouchRun>& runs = bt_->touchRuns;
     std::vector<TouchPoint>& pts = bt_->touchPoints;
+    runs.clear();
     pts.clear();
     btCollisionDispatcher& d = bt_->dispatcher;
     const int n = d.getNumManifolds();
@@ -1200,6 +1245,7 @@ void PhysicsSystem::CollectContacts() {
         if (np == 0) continue;
         const btCollisionObject* oa = m->getBody0();
         const btCollisionObject* ob = m->getBody1();
+        const std::size_t manifoldRuns = runs.size();
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > kTouchSlop) continue;
@@ -1208,30 +1254,33 @@ void PhysicsSystem::CollectContacts() {
             if (!a || !b || a == b) continue;
             const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
             glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
-            glm::vec3 rel = VelocityAt(oa, mid) - VelocityAt(ob, mid);
-            std::uint64_t ka = KeyOf(a->id), kb = KeyOf(b->id);
-            if (kb < ka) {
-                std::swap(ka, kb);
+            const bool flipped = KeyOf(b->id) < KeyOf(a->id);
+            if (flipped) {
                 std::swap(a, b);
                 normal = -normal;
-                rel = -rel;
             }
-            pts.push_back({ka, kb, a, b, ToGlm(mid), normal, rel, static_cast<std::uint32_t>(pts.size())});
+            const auto at = static_cast<std::uint32_t>(pts.size());
+            pts.push_back({ToGlm(mid), normal});
+            if (runs.size() > manifoldRuns && runs.back().a == a && runs.back().b == b) {
+                runs.back().end = at + 1;
+                continue;
+            }
+            runs.push_back({KeyOf(a->id), KeyOf(b->id), a, b, oa, ob, flipped, at, at + 1});
         }
     }
     // By pair, and within a pair in the order its manifold holds them: what a receiver reads first
     // (a cut's height) must not hang on how many other contacts the step found.
-    std::sort(pts.begin(), pts.end(), [](const TouchPoint& x, const TouchPoint& y) {
+    std::sort(runs.begin(), runs.end(), [](const TouchRun& x, const TouchRun& y) {
         if (x.keyA != y.keyA) return x.keyA < y.keyA;
         if (x.keyB != y.keyB) return x.keyB < y.keyB;
-        return x.seq < y.seq;
+        return x.first < y.first;
     });
 
     // The step's pairs go into the scratch list, whose vectors keep their room from step to step.
     current_.pairs.clear();
     current_.points.clear();
-    for (std::size_t i = 0; i < pts.size();) {
-        const TouchPoint& first = pts[i];
+    for (std::size_t i = 0; i < runs.size();) {
+        const TouchRun& first = runs[i];
         Pair p;
         p.keyA = first.keyA;
         p.keyB = first.keyB;
@@ -1244,12 +1293,17 @@ void PhysicsSystem::CollectContacts() {
         if (first.b->body && first.b->body->transform != first.b->transform)
             p.bodyObjectB = first.b->body->rb->gameObject().id();
         p.trigger = first.a->desc.trigger || first.b->desc.trigger;
-        p.relativeVelocity = first.relativeVelocity;
+        // At the pair's first point.
+        const btVector3 at = ToBt(pts[first.first].point);
+        const glm::vec3 rel = VelocityAt(first.body0, at) - VelocityAt(first.body1, at);
+        p.relativeVelocity = first.flipped ? -rel : rel;
         p.firstPoint = static_cast<std::uint32_t>(current_.points.size());
         glm::vec3 nsum(0.0f);
-        for (; i < pts.size() && pts[i].keyA == p.keyA && pts[i].keyB == p.keyB; ++i) {
-            current_.points.push_back(pts[i].point);
-            nsum += pts[i].normal;
+        for (; i < runs.size() && runs[i].keyA == p.keyA && runs[i].keyB == p.keyB; ++i) {
+            for (std::uint32_t k = runs[i].first; k < runs[i].end; ++k) {
+                current_.points.push_back(pts[k].point);
+                nsum += pts[k].normal;
+            }
         }
         p.pointCount = static_cast<std::uint32_t>(current_.points.size()) - p.firstPoint;
         const float len = glm::length(nsum);
@@ -1334,6 +1388,19 @@ void PhysicsSystem::Deliver() {
 void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, const glm::vec3* points, std::size_t pointCount,
                                bool toA, bool toB) {
     ObjectTable& table = ObjectTable::Instance();
+    static constexpr Component::ContactCall kCalls[2][3] = {
+        {Component::CollisionEnterCall, Component::CollisionStayCall, Component::CollisionExitCall},
+        {Component::TriggerEnterCall, Component::TriggerStayCall, Component::TriggerExitCall}};
+    const Component::ContactCall call = kCalls[p.trigger ? 1 : 0][static_cast<int>(kind)];
+    // Most pairs near the pencil are pieces resting on the track, which no one listens to: when no
+    // receiver has a component that takes the call, there is nothing to check.
+    auto hears = [&](ObjectId id) {
+        const auto* go = id.valid() ? static_cast<const GameObject*>(table.Find(id)) : nullptr;
+        return go && go->HearsContact(call);
+    };
+    if (!(toA && (hears(p.objectA) || hears(p.bodyObjectA))) &&
+        !(toB && (hears(p.objectB) || hears(p.bodyObjectB))))
+        return;
     auto bothAlive = [&] {
         return Alive(p.colliderA) && Alive(p.colliderB) && Alive(p.objectA) && Alive(p.objectB);
     };
@@ -1343,10 +1410,6 @@ void PhysicsSystem::DeliverOne(EventKind kind, const Pair& p, const glm::vec3* p
         auto* cb = static_cast<Collider*>(table.Find(p.colliderB));
         if (!ca->isActiveAndEnabled() || !cb->isActiveAndEnabled()) return;
     }
-    static constexpr Component::ContactCall kCalls[2][3] = {
-        {Component::CollisionEnterCall, Component::CollisionStayCall, Component::CollisionExitCall},
-        {Component::TriggerEnterCall, Component::TriggerStayCall, Component::TriggerExitCall}};
-    const Component::ContactCall call = kCalls[p.trigger ? 1 : 0][static_cast<int>(kind)];
     // What was checked holds until a callback runs; from then on it is checked before each call.
     bool called = false;
     for (int side = 0; side < 2; ++side) {
