@@ -1224,6 +1224,15 @@ PhysicsSystem::ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) 
     return b->children[static_cast<std::size_t>(childIndex)];
 }
 
+// The collider behind every point of `o`, when that does not hang on the point (all but bodies
+// of several solid colliders).
+PhysicsSystem::ColliderSlot* OnlySlotOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kColliderObject)
+        return static_cast<PhysicsSystem::ColliderSlot*>(o->getUserPointer());
+    auto* b = static_cast<PhysicsSystem::BodySlot*>(o->getUserPointer());
+    return b && b->direct ? b->children.front() : nullptr;
+}
+
 glm::vec3 VelocityAt(const btCollisionObject* o, const btVector3& worldPoint) {
     const btRigidBody* rb = btRigidBody::upcast(o);
     if (!rb) return glm::vec3(0.0f);
@@ -1245,6 +1254,27 @@ void PhysicsSystem::CollectContacts() {
         if (np == 0) continue;
         const btCollisionObject* oa = m->getBody0();
         const btCollisionObject* ob = m->getBody1();
+        ColliderSlot* onlyA = OnlySlotOf(oa);
+        ColliderSlot* onlyB = OnlySlotOf(ob);
+        if (onlyA && onlyB) {
+            // One collider on each side (nearly every manifold): its points make one run.
+            if (onlyA == onlyB) continue;
+            const bool flipped = KeyOf(onlyB->id) < KeyOf(onlyA->id);
+            if (flipped) std::swap(onlyA, onlyB);
+            const auto start = static_cast<std::uint32_t>(pts.size());
+            for (int j = 0; j < np; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() > kTouchSlop) continue;
+                const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+                pts.push_back({ToGlm(mid), flipped ? -normal : normal});
+            }
+            const auto end = static_cast<std::uint32_t>(pts.size());
+            if (end > start)
+                runs.push_back(
+                    {KeyOf(onlyA->id), KeyOf(onlyB->id), onlyA, onlyB, oa, ob, flipped, start, end});
+            continue;
+        }
         const std::size_t manifoldRuns = runs.size();
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
