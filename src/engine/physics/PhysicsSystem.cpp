@@ -186,8 +186,18 @@ bool HearsTriggers(const GameObject& go) {
                            Component::TriggerExitCall);
 }
 
-// Of a collider placed as its own object: whether its object or its body's object would hear.
+// Whether anyone would hear of a trigger contact of `o`. A collider placed as its own object: its
+// object or its body's object. A body: its object or that of one of its solid colliders.
 bool Heard(const btCollisionObject& o) {
+    if (o.getUserIndex() == kBodyObject) {
+        const auto* b = static_cast<const PhysicsSystem::BodySlot*>(o.getUserPointer());
+        if (!b) return true;
+        const GameObject& self = b->rb->gameObject();
+        if (HearsTriggers(self)) return true;
+        for (const PhysicsSystem::ColliderSlot* s : b->children)
+            if (HearsTriggers(s->collider->gameObject())) return true;
+        return false;
+    }
     const auto* s = static_cast<const PhysicsSystem::ColliderSlot*>(o.getUserPointer());
     if (!s) return true;
     const GameObject& self = s->collider->gameObject();
@@ -213,12 +223,11 @@ struct RestingDispatcher : btCollisionDispatcher {
         auto& self = static_cast<RestingDispatcher&>(d);
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (a->getUserIndex() == kColliderObject && b->getUserIndex() == kColliderObject && !Heard(*a) &&
-            !Heard(*b)) {
-            // Colliders placed as objects of their own meet only where one is a trigger (a body's
-            // solid shapes live in the body), and no one on either side would hear of it (a slider's
-            // trigger passing through the track): nothing to look for. Once someone could hear, the
-            // pair is looked at afresh.
+        const bool trigger = !(a->hasContactResponse() && b->hasContactResponse());
+        if (trigger && !Heard(*a) && !Heard(*b)) {
+            // A trigger contact no one on either side would hear of (a slider's trigger passing
+            // through the track, a cut piece lying on a piece that wears the pencil) moves nothing:
+            // nothing to look for. Once someone could hear, the pair is looked at afresh.
             if (pair.m_algorithm) {
                 pair.m_algorithm->~btCollisionAlgorithm();
                 d.freeCollisionAlgorithm(pair.m_algorithm);
@@ -226,8 +235,7 @@ struct RestingDispatcher : btCollisionDispatcher {
             }
             return;
         }
-        const bool resting = MovesOnlyWhenMoved(a) && MovesOnlyWhenMoved(b) &&
-                             !(a->hasContactResponse() && b->hasContactResponse());
+        const bool resting = MovesOnlyWhenMoved(a) && MovesOnlyWhenMoved(b) && trigger;
         if (!resting) {
             defaultNearCallback(pair, d, info);
             return;
