@@ -17,14 +17,9 @@ void PencilReach::Attach(const engine::Transform& piece) {
     z_ = piece.position().z;
 }
 
-bool PencilReach::Near() const {
-    const ScrivelCameraFlow* flow = flow_.get();
-    return !flow || (z_ >= flow->seenFromZ && z_ <= flow->seenToZ);
-}
-
 bool PencilReach::LeftBehind(float z) const {
     const ScrivelCameraFlow* flow = flow_.get();
-    return flow && z < flow->seenFromZ;
+    return flow && z < flow->seenFromZ - kMargin;
 }
 
 bool PencilReach::PencilNear(float halfLength) const {

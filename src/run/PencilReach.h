@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "run/ScrivelCameraFlow.h"
 
 namespace engine {
 class GameObject;
@@ -11,16 +12,14 @@ class Transform;
 
 namespace scrivel {
 
-class ScrivelCameraFlow;
-
 // What the player can see of the track: from a little behind the camera to where the fog (or the
-// camera's far plane, if nearer) swallows everything, plus a margin on both sides. Pieces outside it
-// do not turn, bob or slide; they keep the frames they missed and go through them on their first
-// frame back, which comes well before the pencil or the bot's look ahead can reach them, so they
-// stand exactly where they would have.
+// camera's far plane, if nearer) swallows everything. Pieces outside it do not turn, bob or slide;
+// they keep the frames they missed and go through them on their first frame back, which comes long
+// before the pencil or the bot's look ahead (a few units) can reach them, so they stand exactly
+// where they would have. Pieces are only let go of for good (LeftBehind) a margin further back.
 class PencilReach {
 public:
-    static constexpr float kMargin = 20.0f;  // units of track beyond the visible range
+    static constexpr float kMargin = 20.0f;  // units behind the seen range before a piece is let go
     static constexpr float kBehind = 10.0f;  // units behind the camera still counted as seen
     // Units of track either side of the pencil, beyond a piece's own half length, within which its
     // colliders follow it (see Rigidbody::parked). Only the pencil hears of contacts with a moving
@@ -31,7 +30,10 @@ public:
     // Looks up the game's camera and the piece's place along the track (pieces that hold still out
     // of sight never move along it). Without a camera everything counts as near.
     void Attach(const engine::Transform& piece);
-    bool Near() const;
+    bool Near() const {
+        const ScrivelCameraFlow* flow = flow_.get();
+        return !flow || (z_ >= flow->seenFromZ && z_ <= flow->seenToZ);
+    }
     // Whether the pencil is within kTouch plus `halfLength` of the piece along the track (true
     // without a pencil).
     bool PencilNear(float halfLength) const;
@@ -43,16 +45,25 @@ public:
     template <class Step>
     bool CatchUp(float dt, Step&& step) {
         if (!Near()) {
-            if (!owed_.empty() && owed_.back().first == dt)
-                ++owed_.back().second;
-            else
-                owed_.emplace_back(dt, 1);
+            Owe(dt);
             return false;
         }
+        if (!owed_.empty()) PayOwed(step);
+        return true;
+    }
+    // The two halves of CatchUp, for a caller that checks Near itself.
+    void Owe(float dt) {
+        if (!owed_.empty() && owed_.back().first == dt)
+            ++owed_.back().second;
+        else
+            owed_.emplace_back(dt, 1);
+    }
+    bool Owes() const { return !owed_.empty(); }
+    template <class Step>
+    void PayOwed(Step&& step) {
         for (const auto& [missed, frames] : owed_)
             for (int i = 0; i < frames; ++i) step(missed);
         owed_.clear();
-        return true;
     }
 
 private:

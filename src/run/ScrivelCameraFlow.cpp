@@ -30,8 +30,8 @@ void ScrivelCameraFlow::Start() {
 void ScrivelCameraFlow::UpdateSeen() {
     if (sightDistance <= 0.0f) return;
     const float z = transform().position().z;
-    seenFromZ = z - PencilReach::kBehind - PencilReach::kMargin;
-    seenToZ = z + sightDistance + PencilReach::kMargin;
+    seenFromZ = z - PencilReach::kBehind;
+    seenToZ = z + sightDistance;
 }
 
 void ScrivelCameraFlow::StartFlow() {

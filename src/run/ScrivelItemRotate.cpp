@@ -17,18 +17,29 @@ void ScrivelItemRotate::Start() {
 
 void ScrivelItemRotate::Update() {
     const float dt = engine::Time::deltaTime();
-    if (!reach_.CatchUp(dt, [this](float missed) { Turn(missed); })) return;
-    Turn(dt);
+    if (!reach_.Near()) {
+        reach_.Owe(dt);
+        return;
+    }
+    engine::Transform& t = transform();
+    if (!reach_.Owes()) {
+        t.SetLocalRotation(t.localRotation() * TurnFor(dt));
+        return;
+    }
+    // The missed frames are gone through on a copy, each one normalised as the transform would
+    // store it, so the piece ends exactly where frame after frame of turning would have left it.
+    glm::quat q = t.localRotation();
+    reach_.PayOwed([&](float missed) { q = glm::normalize(q * TurnFor(missed)); });
+    t.SetLocalRotation(q * TurnFor(dt));
 }
 
-void ScrivelItemRotate::Turn(float dt) {
+const glm::quat& ScrivelItemRotate::TurnFor(float dt) {
     const glm::vec3 angles = RotateSpeed * dt;
     if (angles != turnAngles_) {
         turnAngles_ = angles;
         turn_ = engine::Transform::Euler(angles);
     }
-    engine::Transform& t = transform();
-    t.SetLocalRotation(t.localRotation() * turn_);
+    return turn_;
 }
 
 }  // namespace scrivel

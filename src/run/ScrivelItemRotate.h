@@ -21,8 +21,8 @@ public:
     void Update() override;
 
 private:
-    // Turns by one frame of `dt` seconds, as Transform::Rotate would.
-    void Turn(float dt);
+    // One frame's turn of `dt` seconds, as Transform::Rotate would apply it.
+    const glm::quat& TurnFor(float dt);
     PencilReach reach_;
     // The last frame's turn: frames mostly take the same time, and working a turn out from angles
     // costs three sines and cosines, so it is kept for the angles it was made from.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -306,8 +307,9 @@ TEST_F(ObjectModel, TransformHierarchyAndEuler) {
     EXPECT_EQ(w.Find("P/C"), child);
 }
 
-// World matrices are kept between queries: each change above a transform, or of it, must show at the
-// next query, also the ones that re-hang a branch without moving it (a parent leaving or destroyed).
+// World matrices and rotations are kept between queries: each change above a transform, or of it,
+// must show at the next query, also the ones that re-hang a branch without moving it (a parent
+// leaving or destroyed).
 TEST_F(ObjectModel, WorldMatricesFollowEveryChangeAboveThem) {
     World& w = fx.engine().world();
     GameObject* top = w.CreateGameObject("Top");
@@ -323,6 +325,11 @@ TEST_F(ObjectModel, WorldMatricesFollowEveryChangeAboveThem) {
         glm::mat4 m(1.0f);
         for (const Transform* x = &t; x; x = x->parent()) m = x->localMatrix() * m;
         return m;
+    };
+    const auto expectedRotation = [&] {
+        glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+        for (const Transform* x = &t; x; x = x->parent()) q = x->localRotation() * q;
+        return q;
     };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"top moves",
@@ -353,6 +360,8 @@ TEST_F(ObjectModel, WorldMatricesFollowEveryChangeAboveThem) {
     for (const auto& [what, change] : changes) {
         (void)t.localToWorldMatrix();  // kept from here
         (void)t.worldToLocalMatrix();
+        (void)t.rotation();
+        (void)mid->transform().rotation();
         change();
         const glm::mat4 want = expected();
         const glm::mat4 got = t.localToWorldMatrix();
@@ -364,6 +373,9 @@ TEST_F(ObjectModel, WorldMatricesFollowEveryChangeAboveThem) {
             }
         const glm::vec3 at = t.position();
         EXPECT_NEAR(glm::length(at - glm::vec3(want[3])), 0.0f, 1e-4f) << what;
+        // The same rotation either way round a quaternion's double cover.
+        EXPECT_NEAR(std::fabs(glm::dot(t.rotation(), expectedRotation())), 1.0f, 1e-5f)
+            << what << ": the rotation";
     }
 }
 

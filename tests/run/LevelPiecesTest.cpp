@@ -13,6 +13,7 @@
 #include "run/PencilCut.h"
 #include "run/PencilMoveLeftRight.h"
 #include "run/PencilMoveUpDown.h"
+#include "run/ScrivelItemRotate.h"
 
 namespace run_test {
 namespace {
@@ -69,30 +70,48 @@ TEST_F(RunFixture, BobberWaitsForThePencilThenBobsItsLoops) {
     EXPECT_FLOAT_EQ(bobber->transform().position().y, rest) << "done after three loops";
 }
 
-// A slider or bobber far ahead of the camera holds still, and its body is parked while the pencil is
-// far. Once the camera and the pencil come near it stands exactly where a twin stands that always
-// moved (one made before the game view, which counts everything as near), and the physics finds it
-// there.
+// A slider, bobber or turner far ahead of the camera holds still, and a mover's body is parked while
+// the pencil is far. Once the camera and the pencil come near it stands exactly where a twin stands
+// that always moved (one made before the game view, which counts everything as near), and the
+// physics finds it there.
 TEST_F(RunFixture, AFarMoverComesNearWhereItsAlwaysMovingTwinStands) {
     struct Case {
         const char* what;
-        std::function<void(GameObject*, const engine::Component* like)> add;
-        std::function<float(const GameObject*)> coord;  // along its motion
+        // Called for the twin (like is null), then for the far piece with the twin's component.
+        std::function<void(GameObject*, engine::Component* like)> add;
+        std::function<glm::vec4(const GameObject*)> state;  // where it stands, or how it is turned
+    };
+    const auto place = [](const GameObject* go) {
+        const glm::vec3 p = go->transform().position();
+        return glm::vec4(p.x, p.y, 0.0f, 0.0f);  // across the track
     };
     const Case cases[] = {
         {"slider",
-         [](GameObject* go, const engine::Component* like) {
+         [](GameObject* go, engine::Component* like) {
              auto* m = go->AddComponent<scrivel::PencilMoveLeftRight>();
              m->xLimit = 1.0f;
-             m->moveSpeed = like ? static_cast<const scrivel::PencilMoveLeftRight*>(like)->moveSpeed : 1.3f;
+             m->moveSpeed = like ? static_cast<scrivel::PencilMoveLeftRight*>(like)->moveSpeed : 1.3f;
          },
-         [](const GameObject* go) { return go->transform().position().x; }},
+         place},
         {"bobber",
-         [](GameObject* go, const engine::Component* like) {
+         [](GameObject* go, engine::Component* like) {
              auto* m = go->AddComponent<scrivel::PencilMoveUpDown>();
-             m->moveSpeed = like ? static_cast<const scrivel::PencilMoveUpDown*>(like)->moveSpeed : 2.1f;
+             m->moveSpeed = like ? static_cast<scrivel::PencilMoveUpDown*>(like)->moveSpeed : 2.1f;
          },
-         [](const GameObject* go) { return go->transform().position().y; }},
+         place},
+        {"turner",
+         [](GameObject* go, engine::Component* like) {
+             // Both start unturned and begin turning on the same frame, about all three axes, so
+             // every missed frame's turn shows in the result.
+             auto* m = go->AddComponent<scrivel::ScrivelItemRotate>();
+             m->RotateSpeed = glm::vec3(0.0f);
+             if (like)
+                 m->RotateSpeed = static_cast<scrivel::ScrivelItemRotate*>(like)->RotateSpeed = {13, 40, 7};
+         },
+         [](const GameObject* go) {
+             const glm::quat q = go->transform().localRotation();
+             return glm::vec4(q.x, q.y, q.z, q.w);
+         }},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -102,7 +121,7 @@ TEST_F(RunFixture, AFarMoverComesNearWhereItsAlwaysMovingTwinStands) {
             SetUp();
         }
         first = false;
-        auto piece = [&](glm::vec3 at, const engine::Component* like) {
+        auto piece = [&](glm::vec3 at, engine::Component* like) {
             GameObject* go = Piece("Obstacle", at, {0.4f, 0.5f, 0.3f});
             go->AddComponent<engine::BoxCollider>()->SetTrigger(true);
             go->AddComponent<engine::Rigidbody>()->isKinematic = true;
@@ -112,20 +131,22 @@ TEST_F(RunFixture, AFarMoverComesNearWhereItsAlwaysMovingTwinStands) {
         GameObject* twin = piece({0.1f, 0.2f, 8}, nullptr);
         Frames(1);
         Build();
-        flow->sightDistance = 100.0f;  // sight ends 120 units ahead of the camera
+        flow->sightDistance = 100.0f;  // sight ends 100 units ahead of the camera
         Frames(1);
-        const engine::Component* twinMover = twin->GetComponent<scrivel::PencilMoveLeftRight>();
+        engine::Component* twinMover = twin->GetComponent<scrivel::PencilMoveLeftRight>();
         if (!twinMover) twinMover = twin->GetComponent<scrivel::PencilMoveUpDown>();
+        if (!twinMover) twinMover = twin->GetComponent<scrivel::ScrivelItemRotate>();
         GameObject* far = piece(twin->transform().position() + glm::vec3(0, 0, 292), twinMover);
-        const float start = c.coord(far);
+        const glm::vec4 start = c.state(far);
+        const glm::vec4 twinStart = c.state(twin);
         Frames(200);
-        EXPECT_EQ(c.coord(far), start) << "out of sight it holds still";
-        EXPECT_NE(c.coord(twin), start);
+        EXPECT_EQ(c.state(far), start) << "out of sight it holds still";
+        EXPECT_NE(c.state(twin), twinStart);
 
         player->transform().SetPosition({0, 0, 295});
         camera->transform().SetPosition({0, 4.4f, 290});
         Frames(3);
-        EXPECT_EQ(c.coord(far), c.coord(twin)) << "back in sight, it caught up frame for frame";
+        EXPECT_EQ(c.state(far), c.state(twin)) << "back in sight, it caught up frame for frame";
         const glm::vec3 at = far->transform().position();
         const auto hit = engine::PhysicsSystem::Find()->Raycast(at + glm::vec3(0, 5, 0), {0, -1, 0}, 10);
         ASSERT_TRUE(hit);

@@ -154,7 +154,7 @@ void Transform::Detach() {
 }
 
 void Transform::ForgetWorld() {
-    worldAt_ = worldInverseAt_ = 0;
+    worldAt_ = worldInverseAt_ = worldRotationAt_ = 0;
     for (Transform* c : children_) c->ForgetWorld();
 }
 
@@ -201,7 +201,7 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+const glm::mat4& Transform::localToWorldMatrix() const {
     if (worldAt_ != version_) {
         world_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
         worldAt_ = version_;
@@ -209,7 +209,7 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const {
+const glm::mat4& Transform::worldToLocalMatrix() const {
     if (worldInverseAt_ != version_) {
         worldInverse_ = glm::inverse(localToWorldMatrix());
         worldInverseAt_ = version_;
@@ -226,7 +226,12 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    if (worldRotationAt_ != version_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        worldRotationAt_ = version_;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {

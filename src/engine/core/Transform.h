@@ -59,8 +59,9 @@ public:
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
     glm::mat4 localMatrix() const;
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
+    // Kept until the next change of this transform or one above it.
+    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const;
@@ -106,6 +107,10 @@ private:
     mutable glm::mat4 worldInverse_{1.0f};
     mutable std::uint64_t worldAt_ = 0;
     mutable std::uint64_t worldInverseAt_ = 0;
+    // The world rotation of a child, kept the same way: movers and the physics ask for it every
+    // frame, and working it out walks up to the root.
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable std::uint64_t worldRotationAt_ = 0;
     bool watched_ = false;
     bool queued_ = false;  // on the world's list of changed transforms
 };
