@@ -1173,26 +1173,27 @@ void PhysicsSystem::WakeDisturbedSleepers(float dt) {
     if (d.empty() && sleepingAfterStep_ == 0) return;
     std::vector<btRigidBody*>& sleepers = bt_->sleepers;
     sleepers.clear();
+    // One walk over the bodies finds the sleepers, and the awake ones that may reach a sleeper within
+    // this step: those wake it now rather than in the middle of the step, where Bullet would wake it
+    // after its gravity was handed out (the step that touches it pulls it as it would have pulled it
+    // awake).
     for (auto& b : bodies_) {
         btRigidBody* body = b->body.get();
-        if (body && b->inWorld && !b->params.isKinematic && body->getActivationState() == ISLAND_SLEEPING)
+        if (!body || !b->inWorld || b->params.isKinematic) continue;
+        if (body->getActivationState() == ISLAND_SLEEPING) {
             sleepers.push_back(body);
-    }
-    if (sleepers.empty()) {
-        d.clear();
-        return;
-    }
-    // An awake body that may reach a sleeper within this step wakes it now rather than in the middle
-    // of the step, where Bullet would wake it after its gravity was handed out: the step that touches
-    // it pulls it as it would have pulled it awake.
-    for (auto& b : bodies_) {
-        const btRigidBody* body = b->body.get();
-        if (!body || !b->inWorld || b->params.isKinematic || !body->isActive()) continue;
+            continue;
+        }
+        if (!body->isActive()) continue;
         const btBroadphaseProxy* h = body->getBroadphaseHandle();
         if (!h) continue;
         const btVector3 reach = body->getLinearVelocity().absolute() * (2.0f * dt);
         d.push_back(h->m_aabbMin - reach);
         d.push_back(h->m_aabbMax + reach);
+    }
+    if (sleepers.empty()) {
+        d.clear();
+        return;
     }
     const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
     for (btRigidBody* body : sleepers) {
