@@ -46,12 +46,13 @@ engine::AudioSourceComponent* AudioPlayer::MakeSource(const std::string& key, en
 
 void AudioPlayer::PlayEffectByKey(const std::string& effectName, bool loop, float pitch) {
     if (!IsEffectOn()) return;
-    engine::AudioSourceComponent* source = MakeSource(effectName, nullptr);
+    // Under the player's own object, which outlives scene loads, so an effect plays on through
+    // one; and the scene's roots, which the UI keeps its canvases in order by, stay as they are.
+    engine::AudioSourceComponent* source = MakeSource(effectName, &transform());
     source->SetLoop(loop);
     source->playOnAwake = true;
     source->SetVolume(1.0f);
     source->SetPitch(pitch);
-    gameObject().world().DontDestroyOnLoad(&source->gameObject());
     effects.emplace_back(source);
     source->SetEnabled(true);
     source->Play();

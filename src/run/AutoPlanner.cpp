@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace scrivel {
@@ -111,10 +112,11 @@ void AutoPlanner::Dirty(const std::vector<Patch>& patches) {
 }
 
 void AutoPlanner::Relay(Slot& slot) {
-    std::vector<Patch> before = std::move(slot.patches);
+    // The patches as they were go to `before_`, and the new ones are laid in its room.
+    std::swap(slot.patches, before_);
     LayPatches(slot);
-    if (before == slot.patches || !slot.shown) return;
-    Dirty(before);
+    if (before_ == slot.patches || !slot.shown) return;
+    Dirty(before_);
     Dirty(slot.patches);
 }
 
@@ -191,10 +193,19 @@ void AutoPlanner::Reset(float band, int reach) {
     cells_ = std::max(1, static_cast<int>(std::floor(2.0f * band / kCell + 0.5f)) + 1);
     const auto n = static_cast<std::size_t>(kRows * cells_);
     cost_.assign(n, 0.0);
-    best_.assign(n, 0.0);
+    // Each plan row has kPad cells on either side that cost more than anything, so a row is
+    // worked out without a test at the band's edges.
+    best_.assign(static_cast<std::size_t>(kRows) * BestStride(), std::numeric_limits<double>::infinity());
     supported_.assign(n, 0);
     dirty_.assign(static_cast<std::size_t>(kRows), 0);
     reachable_.assign(static_cast<std::size_t>(cells_), 0.0);
+    pull_.resize(static_cast<std::size_t>(cells_));
+    finishPull_.resize(static_cast<std::size_t>(cells_));
+    for (int i = 0; i < cells_; ++i) {
+        const double ax = std::fabs(-band_ + kCell * static_cast<float>(i));
+        pull_[static_cast<std::size_t>(i)] = 0.01 * ax;
+        finishPull_[static_cast<std::size_t>(i)] = 4.0 * ax;
+    }
     for (Slot& s : slots_)
         if (s.used) LayPatches(s);
     windowed_ = false;
@@ -237,56 +248,95 @@ void AutoPlanner::LayDirty() {
         const float z1 = z0 + kSlice;
         const bool pastFinish = z0 >= finishZ_;
         const bool nearFinish = z1 > finishZ_ - 3.0f && z0 < finishZ_ + 1.0f;
-        for (std::size_t i = 0; i < cells; ++i) {
-            const double ax = std::fabs(-band_ + kCell * static_cast<float>(i));
-            double& c = cost_[r * cells + i];
-            if (!pastFinish && !supported_[r * cells + i]) c += 1e8;
-            // Come onto the finish straight and centred.
-            if (nearFinish) c += 4.0 * ax;
-            // A slight pull to the middle keeps the bot off the edges when nothing matters.
-            c += 0.01 * ax;
-        }
+        double* c = &cost_[r * cells];
+        const char* supported = &supported_[r * cells];
+        if (!pastFinish)
+            for (std::size_t i = 0; i < cells; ++i)
+                if (!supported[i]) c[i] += 1e8;
+        // Come onto the finish straight and centred.
+        if (nearFinish)
+            for (std::size_t i = 0; i < cells; ++i) c[i] += finishPull_[i];
+        // A slight pull to the middle keeps the bot off the edges when nothing matters.
+        for (std::size_t i = 0; i < cells; ++i) c[i] += pull_[i];
     }
 }
 
+namespace {
+// One row of the plan: best[i] = cost[i] + min over |d| <= reach of next[i + d] + moves[|d|], the
+// next row padded with cells dearer than anything. True when the row came out as it was.
+template <int Reach>
+bool PlanRow(const double* next, const double* cost, double* best, int cells, const double* moves) {
+    bool same = true;
+    for (int i = 0; i < cells; ++i) {
+        double r = next[i];
+        for (int d = 1; d <= Reach; ++d) {
+            const double fromRight = next[i + d] + moves[d];
+            r = fromRight < r ? fromRight : r;
+            const double fromLeft = next[i - d] + moves[d];
+            r = fromLeft < r ? fromLeft : r;
+        }
+        const double b = cost[i] + r;
+        same &= b == best[i];
+        best[i] = b;
+    }
+    return same;
+}
+
+using PlanRowFn = bool (*)(const double*, const double*, double*, int, const double*);
+constexpr PlanRowFn kPlanRow[] = {PlanRow<0>, PlanRow<1>, PlanRow<2>, PlanRow<3>, PlanRow<4>};
+
+// The same for any reach (a very slow pencil), each shift one pass over the row.
+bool PlanRowAnyReach(const double* next, const double* cost, double* best, int cells, int reach,
+                     const double* moves, double* reachable) {
+    std::copy_n(next, cells, reachable);
+    for (int d = 1; d <= reach; ++d) {
+        for (int i = 0; i + d < cells; ++i) {
+            const double fromRight = next[i + d] + moves[d];
+            reachable[i] = fromRight < reachable[i] ? fromRight : reachable[i];
+        }
+        for (int i = d; i < cells; ++i) {
+            const double fromLeft = next[i - d] + moves[d];
+            reachable[i] = fromLeft < reachable[i] ? fromLeft : reachable[i];
+        }
+    }
+    bool same = true;
+    for (int i = 0; i < cells; ++i) {
+        const double b = cost[i] + reachable[i];
+        same &= b == best[i];
+        best[i] = b;
+    }
+    return same;
+}
+}  // namespace
+
 void AutoPlanner::Plan() {
     // best[s][i] = cost[s][i] + min over |j - i| <= reach of best[s + 1][j] + kMoveCost |j - i|. The
-    // reach is a few cells at any running speed, so each shift d is one plain pass over the row in
-    // each direction, with no bookkeeping per cell.
+    // reach is a few cells at any running speed: each cell looks at its few neighbours in the next
+    // row directly, with no bookkeeping per cell.
     const int cells = cells_;
     const int reach = std::min(reach_, cells - 1);
-    const auto row = [&](int k) {
-        return static_cast<std::size_t>(Ring(k)) * static_cast<std::size_t>(cells);
-    };
+    static_assert(std::size(kPlanRow) == kPad + 1);
+    double moves[kPad + 1];
+    for (int d = 0; d <= kPad; ++d) moves[d] = kMoveCost * d;
+    std::vector<double> manyMoves;
+    if (reach > kPad) {
+        manyMoves.resize(static_cast<std::size_t>(reach) + 1);
+        for (int d = 0; d <= reach; ++d) manyMoves[static_cast<std::size_t>(d)] = kMoveCost * d;
+    }
+    const auto row = [&](int k) { return static_cast<std::size_t>(Ring(k)) * BestStride() + kPad; };
     int s = std::min(planFrom_, hi_ - 1);
     if (s == hi_ - 1) {
-        std::copy_n(&cost_[row(s)], cells, &best_[row(s)]);
+        std::copy_n(&cost_[static_cast<std::size_t>(Ring(s) * cells)], cells, &best_[row(s)]);
         ++slicesPlanned_;
         --s;
     }
-    double* reachable = reachable_.data();
     for (; s >= lo_; --s) {
         const double* next = &best_[row(s + 1)];
-        const double* cost = &cost_[row(s)];
+        const double* cost = &cost_[static_cast<std::size_t>(Ring(s) * cells)];
         double* best = &best_[row(s)];
-        std::copy_n(next, cells, reachable);
-        for (int d = 1; d <= reach; ++d) {
-            const double move = kMoveCost * d;
-            for (int i = 0; i + d < cells; ++i) {
-                const double fromRight = next[i + d] + move;
-                reachable[i] = fromRight < reachable[i] ? fromRight : reachable[i];
-            }
-            for (int i = d; i < cells; ++i) {
-                const double fromLeft = next[i - d] + move;
-                reachable[i] = fromLeft < reachable[i] ? fromLeft : reachable[i];
-            }
-        }
-        bool same = true;
-        for (int i = 0; i < cells; ++i) {
-            const double b = cost[i] + reachable[i];
-            same = same && b == best[i];
-            best[i] = b;
-        }
+        const bool same = reach <= kPad ? kPlanRow[reach](next, cost, best, cells, moves)
+                                        : PlanRowAnyReach(next, cost, best, cells, reach, manyMoves.data(),
+                                                          reachable_.data());
         ++slicesPlanned_;
         // Nothing nearer changed and this row came out as it was: the rows below would too.
         if (same && s - 1 < changedFrom_) break;
@@ -336,7 +386,7 @@ float AutoPlanner::Target(const Pencil& at) {
     if (planFrom_ >= lo_) Plan();
 
     const int here = std::clamp(static_cast<int>(std::lround((at.x + band_) / kCell)), 0, cells_ - 1);
-    const double* best = &best_[static_cast<std::size_t>(Ring(aim)) * static_cast<std::size_t>(cells_)];
+    const double* best = &best_[static_cast<std::size_t>(Ring(aim)) * BestStride() + kPad];
     int pick = here;
     double pickCost = kInf;
     for (int j = std::max(0, here - reach_); j <= std::min(cells_ - 1, here + reach_); ++j) {
@@ -358,7 +408,8 @@ std::vector<AutoPlanner::Piece> AutoPlanner::Pieces() const {
 
 std::vector<double> AutoPlanner::BestFrom(int slice) const {
     if (!windowed_ || slice < lo_ || slice >= hi_) return {};
-    const auto at = best_.begin() + Ring(slice) * cells_;
+    const auto at = best_.begin() +
+                    static_cast<std::ptrdiff_t>(static_cast<std::size_t>(Ring(slice)) * BestStride() + kPad);
     return std::vector<double>(at, at + cells_);
 }
 

@@ -104,6 +104,7 @@ private:
     void Plan();
 
     std::vector<Slot> slots_;
+    std::vector<Patch> before_;  // a piece's patches as they were, while it is laid again
     std::vector<PieceId> free_;
 
     // The band and reach the rows were laid and planned for; cells across the band.
@@ -124,6 +125,11 @@ private:
     // out: below it, a row that comes out as it was ends the work.
     int changedFrom_ = std::numeric_limits<int>::min();
     std::vector<double> reachable_;  // per cell: the best of the next row within reach
+    // Per cell: the pull to the middle every slice has, and the one near the finish.
+    std::vector<double> pull_, finishPull_;
+    // Plan rows are padded by this many cells each side; a reach up to it is worked out directly.
+    static constexpr int kPad = 4;
+    std::size_t BestStride() const { return static_cast<std::size_t>(cells_ + 2 * kPad); }
     std::int64_t slicesLaid_ = 0, slicesPlanned_ = 0;
 };
 

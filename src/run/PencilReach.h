@@ -12,14 +12,15 @@ class Transform;
 
 namespace scrivel {
 
-// What the player can see of the track: from a little behind the camera to where the fog (or the
-// camera's far plane, if nearer) swallows everything. Pieces outside it do not turn, bob or slide;
-// they keep the frames they missed and go through them on their first frame back, which comes long
-// before the pencil or the bot's look ahead (a few units) can reach them, so they stand exactly
-// where they would have. Pieces are only let go of for good (LeftBehind) a margin further back.
+// What the player can see of the track: from a little behind the camera to a margin past where the
+// fog (or the camera's far plane, if nearer) ends; pieces a little past the fog still show against
+// the sky at the horizon. Pieces outside it do not turn, bob or slide; they keep the frames they
+// missed and go through them on their first frame back, which comes long before the pencil or the
+// bot's look ahead (a few units) can reach them, so they stand exactly where they would have.
+// Pieces are only let go of for good (LeftBehind) a margin further back.
 class PencilReach {
 public:
-    static constexpr float kMargin = 20.0f;  // units behind the seen range before a piece is let go
+    static constexpr float kMargin = 20.0f;  // units past the fog still seen; and behind, before letting go
     static constexpr float kBehind = 10.0f;  // units behind the camera still counted as seen
     // Units of track either side of the pencil, beyond a piece's own half length, within which its
     // colliders follow it (see Rigidbody::parked). Only the pencil hears of contacts with a moving

@@ -31,7 +31,7 @@ void ScrivelCameraFlow::UpdateSeen() {
     if (sightDistance <= 0.0f) return;
     const float z = transform().position().z;
     seenFromZ = z - PencilReach::kBehind;
-    seenToZ = z + sightDistance;
+    seenToZ = z + sightDistance + PencilReach::kMargin;
 }
 
 void ScrivelCameraFlow::StartFlow() {

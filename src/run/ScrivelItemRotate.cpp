@@ -33,13 +33,9 @@ void ScrivelItemRotate::Update() {
     t.SetLocalRotation(q * TurnFor(dt));
 }
 
-const glm::quat& ScrivelItemRotate::TurnFor(float dt) {
-    const glm::vec3 angles = RotateSpeed * dt;
-    if (angles != turnAngles_) {
-        turnAngles_ = angles;
-        turn_ = engine::Transform::Euler(angles);
-    }
-    return turn_;
+void ScrivelItemRotate::Retune(const glm::vec3& angles) {
+    turnAngles_ = angles;
+    turn_ = engine::Transform::Euler(angles);
 }
 
 }  // namespace scrivel

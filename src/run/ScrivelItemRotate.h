@@ -22,7 +22,12 @@ public:
 
 private:
     // One frame's turn of `dt` seconds, as Transform::Rotate would apply it.
-    const glm::quat& TurnFor(float dt);
+    const glm::quat& TurnFor(float dt) {
+        const glm::vec3 angles = RotateSpeed * dt;
+        if (angles != turnAngles_) Retune(angles);
+        return turn_;
+    }
+    void Retune(const glm::vec3& angles);
     PencilReach reach_;
     // The last frame's turn: frames mostly take the same time, and working a turn out from angles
     // costs three sines and cosines, so it is kept for the angles it was made from.

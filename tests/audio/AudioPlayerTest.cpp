@@ -176,9 +176,12 @@ TEST_F(AudioPlayerTest, SwitchedOffSoundsAndVibrationsDoNothing) {
 }
 
 TEST_F(AudioPlayerTest, EffectsOfOneKeyAreFoundAndStoppedOldestFirst) {
+    // Effects come and go without touching the scene's roots (the UI orders its canvases by them).
+    const std::uint64_t roots = fx_->engine().world().rootsVersion();
     player_->PlayEffectByKey("button");
     player_->PlayEffectByKey("button");
     ASSERT_EQ(player_->effects.size(), 2u);
+    EXPECT_EQ(fx_->engine().world().rootsVersion(), roots);
     AudioSourceComponent* older = player_->effects[0].get();
     AudioSourceComponent* newer = player_->effects[1].get();
     for (AudioSourceComponent* s : {older, newer}) {

@@ -550,3 +550,59 @@ TEST_F(Contacts, ListenersComingAndGoingWhileTouchingAreHeardFromTheNextStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body runs through a static trigger; the body sits on the root and its collider on a child, as
+// the pencil does. Whoever could hear (the trigger, the body's object, the collider's object, or
+// one arriving midway) hears Enter, a Stay each step and Exit; a pair no one could hear is not
+// looked at.
+struct RunThroughCase {
+    const char* name;
+    const char* listener;  // "", "Gate", "Runner", "Tip"
+    int addAtStep;         // 0: from the start; else once the runner is inside the gate
+};
+
+class UnheardBodyTriggers : public physics_test::PhysicsTest,
+                            public ::testing::WithParamInterface<RunThroughCase> {};
+
+TEST_P(UnheardBodyTriggers, CostNothingAndWhoeverCouldHearHearsAsEver) {
+    const RunThroughCase& c = GetParam();
+    GameObject* gate = StaticBox("Gate", {0, 0, 0}, {2, 2, 2}, true, "Danger");
+    GameObject* runner = world().CreateGameObject("Runner");
+    runner->transform().SetPosition({-3, 0, 0});
+    auto* rb = runner->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    GameObject* tip = world().CreateGameObject("Tip", &runner->transform());
+    tip->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    rb->SetVelocity({5, 0, 0});
+    const std::string_view who = c.listener;
+    GameObject* hearer = who == "Gate" ? gate : who == "Runner" ? runner : who == "Tip" ? tip : nullptr;
+    ContactLog* log = nullptr;
+    if (hearer && c.addAtStep == 0) log = hearer->AddComponent<ContactLog>();
+    for (int step = 1; step <= 60; ++step) {  // in at about step 23, out at about step 37
+        Steps(1);
+        if (step == 30) {
+            ASSERT_LT(std::abs(runner->transform().position().x), 0.5f) << "inside the gate";
+            EXPECT_EQ(physics->touchingPairCount(), log ? 1u : 0u);
+            if (hearer && c.addAtStep == 30) log = hearer->AddComponent<ContactLog>();
+        }
+    }
+    EXPECT_EQ(physics->touchingPairCount(), 0u);
+    if (log) {
+        const std::string other = hearer == gate ? "Tip" : "Gate";
+        EXPECT_EQ(log->Story(), (std::vector<std::string>{"TriggerEnter:" + other, "TriggerExit:" + other}));
+        EXPECT_GT(log->Count("TriggerStay"), c.addAtStep == 0 ? 10 : 3);
+    }
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f) << "a trigger holds nothing back, heard or not";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnheardBodyTriggers,
+                         ::testing::Values(RunThroughCase{"NoOne", "", 0},
+                                           RunThroughCase{"GateHears", "Gate", 0},
+                                           RunThroughCase{"BodyHears", "Runner", 0},
+                                           RunThroughCase{"ColliderHears", "Tip", 0},
+                                           RunThroughCase{"HearerArrivesInside", "Tip", 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include "run/AutoPlanner.h"
@@ -279,6 +281,70 @@ TEST(AutoPlanner, ACutterAcrossTheBandChangesNoChoice) {
         }
     }
     EXPECT_GT(replannedAside, 0) << "a cutter one can go round is planned again for the new length";
+}
+
+}  // namespace
+
+namespace {
+
+// Each row of the plan is its own slice's cost plus the best of the next row within the reach. The
+// slice's cost does not depend on the reach, so what each row adds over the next must come out the
+// same at every running speed, up to rounding, on a track with something in most places: its edges,
+// a narrowing, obstacles, cutters, diamonds and pieces.
+TEST(AutoPlanner, EveryReachAddsTheSameCostPerSlice) {
+    const std::vector<AutoPlanner::Piece> level = {P(Kind::Support, -1.3f, 1.3f, -2, 6, -0.4f, 0.0f),
+                                                   P(Kind::Support, -0.9f, 0.7f, 6, 40, -0.4f, 0.0f),
+                                                   P(Kind::Block, -0.4f, 0.2f, 3.0f, 3.5f, 0, 0.6f),
+                                                   P(Kind::Block, 0.5f, 1.3f, 7.0f, 7.4f, 0, 0.6f),
+                                                   P(Kind::Cut, -0.9f, 0.0f, 5.0f, 5.1f, 1.2f, 1.8f),
+                                                   P(Kind::Gold, 0.5f, 0.8f, 2.0f, 2.3f),
+                                                   P(Kind::Grow, -0.8f, -0.6f, 9.0f, 9.1f),
+                                                   P(Kind::Danger, -0.2f, 0.3f, 10.0f, 10.4f),
+                                                   P(Kind::Block, -1.3f, -0.5f, 11.0f, 11.3f, 0, 0.6f),
+                                                   P(Kind::Gold, -1.1f, -0.95f, 1.0f, 1.2f),
+                                                   P(Kind::Grow, 0.95f, 1.1f, 4.0f, 4.1f)};
+    // reach = 0.5 steer speed / (speed / slice) / cell, in whole cells: 1 to 6.
+    const float speeds[] = {10.0f, 5.0f, 3.3f, 2.5f, 2.0f, 1.6f};
+    // Per reach, per slice, per cell: what the row adds, and the size of the sums it came from.
+    std::vector<std::vector<std::vector<double>>> added, size;
+    for (std::size_t r = 0; r < std::size(speeds); ++r) {
+        const int reach = static_cast<int>(r) + 1;
+        AutoPlanner planner;
+        for (const auto& p : level) planner.Add(p);
+        AutoPlanner::Pencil at;
+        at.x = 0.3f;
+        at.speed = speeds[r];
+        at.pencilTop = 1.5f;
+        planner.Target(at);
+        std::vector<std::vector<double>> rows, sizes;
+        for (int s = planner.firstSlice(); s < planner.endSlice(); ++s) {
+            std::vector<double> row = planner.BestFrom(s);
+            sizes.push_back(row);
+            const std::vector<double> next = planner.BestFrom(s + 1);
+            if (!next.empty())
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    double best = std::numeric_limits<double>::infinity();
+                    for (std::size_t j = 0; j < next.size(); ++j) {
+                        const auto d = static_cast<int>(j > i ? j - i : i - j);
+                        if (d <= reach) best = std::min(best, next[j] + 0.02 * d);
+                    }
+                    row[i] -= best;
+                }
+            rows.push_back(row);
+        }
+        added.push_back(rows);
+        size.push_back(sizes);
+    }
+    for (std::size_t r = 1; r < added.size(); ++r) {
+        ASSERT_EQ(added[r].size(), added[0].size());
+        for (std::size_t s = 0; s < added[0].size(); ++s) {
+            ASSERT_EQ(added[r][s].size(), added[0][s].size());
+            for (std::size_t i = 0; i < added[0][s].size(); ++i)
+                ASSERT_NEAR(added[r][s][i], added[0][s][i],
+                            1e-9 + 1e-14 * (std::fabs(size[r][s][i]) + std::fabs(size[0][s][i])))
+                    << "reach " << r + 1 << " slice " << s << " cell " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -186,8 +186,18 @@ bool HearsTriggers(const GameObject& go) {
                            Component::TriggerExitCall);
 }
 
-// Of a collider placed as its own object: whether its object or its body's object would hear.
+// Whether anyone would hear of a trigger contact of `o`. A collider placed as its own object: its
+// object or its body's object. A body: its object or that of one of its solid colliders.
 bool Heard(const btCollisionObject& o) {
+    if (o.getUserIndex() == kBodyObject) {
+        const auto* b = static_cast<const PhysicsSystem::BodySlot*>(o.getUserPointer());
+        if (!b) return true;
+        const GameObject& self = b->rb->gameObject();
+        if (HearsTriggers(self)) return true;
+        for (const PhysicsSystem::ColliderSlot* s : b->children)
+            if (HearsTriggers(s->collider->gameObject())) return true;
+        return false;
+    }
     const auto* s = static_cast<const PhysicsSystem::ColliderSlot*>(o.getUserPointer());
     if (!s) return true;
     const GameObject& self = s->collider->gameObject();
@@ -213,12 +223,11 @@ struct RestingDispatcher : btCollisionDispatcher {
         auto& self = static_cast<RestingDispatcher&>(d);
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (a->getUserIndex() == kColliderObject && b->getUserIndex() == kColliderObject && !Heard(*a) &&
-            !Heard(*b)) {
-            // Colliders placed as objects of their own meet only where one is a trigger (a body's
-            // solid shapes live in the body), and no one on either side would hear of it (a slider's
-            // trigger passing through the track): nothing to look for. Once someone could hear, the
-            // pair is looked at afresh.
+        const bool trigger = !(a->hasContactResponse() && b->hasContactResponse());
+        if (trigger && !Heard(*a) && !Heard(*b)) {
+            // A trigger contact no one on either side would hear of (a slider's trigger passing
+            // through the track, a cut piece lying on a piece that wears the pencil) moves nothing:
+            // nothing to look for. Once someone could hear, the pair is looked at afresh.
             if (pair.m_algorithm) {
                 pair.m_algorithm->~btCollisionAlgorithm();
                 d.freeCollisionAlgorithm(pair.m_algorithm);
@@ -226,8 +235,7 @@ struct RestingDispatcher : btCollisionDispatcher {
             }
             return;
         }
-        const bool resting = MovesOnlyWhenMoved(a) && MovesOnlyWhenMoved(b) &&
-                             !(a->hasContactResponse() && b->hasContactResponse());
+        const bool resting = MovesOnlyWhenMoved(a) && MovesOnlyWhenMoved(b) && trigger;
         if (!resting) {
             defaultNearCallback(pair, d, info);
             return;
@@ -1165,26 +1173,27 @@ void PhysicsSystem::WakeDisturbedSleepers(float dt) {
     if (d.empty() && sleepingAfterStep_ == 0) return;
     std::vector<btRigidBody*>& sleepers = bt_->sleepers;
     sleepers.clear();
+    // One walk over the bodies finds the sleepers, and the awake ones that may reach a sleeper within
+    // this step: those wake it now rather than in the middle of the step, where Bullet would wake it
+    // after its gravity was handed out (the step that touches it pulls it as it would have pulled it
+    // awake).
     for (auto& b : bodies_) {
         btRigidBody* body = b->body.get();
-        if (body && b->inWorld && !b->params.isKinematic && body->getActivationState() == ISLAND_SLEEPING)
+        if (!body || !b->inWorld || b->params.isKinematic) continue;
+        if (body->getActivationState() == ISLAND_SLEEPING) {
             sleepers.push_back(body);
-    }
-    if (sleepers.empty()) {
-        d.clear();
-        return;
-    }
-    // An awake body that may reach a sleeper within this step wakes it now rather than in the middle
-    // of the step, where Bullet would wake it after its gravity was handed out: the step that touches
-    // it pulls it as it would have pulled it awake.
-    for (auto& b : bodies_) {
-        const btRigidBody* body = b->body.get();
-        if (!body || !b->inWorld || b->params.isKinematic || !body->isActive()) continue;
+            continue;
+        }
+        if (!body->isActive()) continue;
         const btBroadphaseProxy* h = body->getBroadphaseHandle();
         if (!h) continue;
         const btVector3 reach = body->getLinearVelocity().absolute() * (2.0f * dt);
         d.push_back(h->m_aabbMin - reach);
         d.push_back(h->m_aabbMax + reach);
+    }
+    if (sleepers.empty()) {
+        d.clear();
+        return;
     }
     const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
     for (btRigidBody* body : sleepers) {
@@ -1224,6 +1233,15 @@ PhysicsSystem::ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) 
     return b->children[static_cast<std::size_t>(childIndex)];
 }
 
+// The collider behind every point of `o`, when that does not hang on the point (all but bodies
+// of several solid colliders).
+PhysicsSystem::ColliderSlot* OnlySlotOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kColliderObject)
+        return static_cast<PhysicsSystem::ColliderSlot*>(o->getUserPointer());
+    auto* b = static_cast<PhysicsSystem::BodySlot*>(o->getUserPointer());
+    return b && b->direct ? b->children.front() : nullptr;
+}
+
 glm::vec3 VelocityAt(const btCollisionObject* o, const btVector3& worldPoint) {
     const btRigidBody* rb = btRigidBody::upcast(o);
     if (!rb) return glm::vec3(0.0f);
@@ -1245,6 +1263,27 @@ void PhysicsSystem::CollectContacts() {
         if (np == 0) continue;
         const btCollisionObject* oa = m->getBody0();
         const btCollisionObject* ob = m->getBody1();
+        ColliderSlot* onlyA = OnlySlotOf(oa);
+        ColliderSlot* onlyB = OnlySlotOf(ob);
+        if (onlyA && onlyB) {
+            // One collider on each side (nearly every manifold): its points make one run.
+            if (onlyA == onlyB) continue;
+            const bool flipped = KeyOf(onlyB->id) < KeyOf(onlyA->id);
+            if (flipped) std::swap(onlyA, onlyB);
+            const auto start = static_cast<std::uint32_t>(pts.size());
+            for (int j = 0; j < np; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() > kTouchSlop) continue;
+                const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+                pts.push_back({ToGlm(mid), flipped ? -normal : normal});
+            }
+            const auto end = static_cast<std::uint32_t>(pts.size());
+            if (end > start)
+                runs.push_back(
+                    {KeyOf(onlyA->id), KeyOf(onlyB->id), onlyA, onlyB, oa, ob, flipped, start, end});
+            continue;
+        }
         const std::size_t manifoldRuns = runs.size();
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);

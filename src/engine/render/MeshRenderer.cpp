@@ -82,11 +82,16 @@ Bounds MeshRenderer::bounds() {
 }
 
 namespace {
+// Walks the components in place and asks each renderer for its mesh once: the bot and the game
+// look at the bounds of moving pieces many times a level.
 void Collect(const GameObject& go, std::optional<Bounds>& out) {
     if (!go.activeInHierarchy()) return;
-    for (MeshRenderer* r : go.GetComponents<MeshRenderer>()) {
-        if (!r->enabled() || !r->mesh()) continue;
-        const Bounds b = r->bounds();
+    for (const auto& c : go.components()) {
+        auto* r = c->destroyed() ? nullptr : dynamic_cast<MeshRenderer*>(c.get());
+        if (!r || !r->enabled()) continue;
+        const Mesh* mesh = r->mesh();
+        if (!mesh) continue;
+        const Bounds b = mesh->bounds().Transformed(r->transform().localToWorldMatrix());
         if (out)
             out->Encapsulate(b);
         else
