@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -264,10 +265,32 @@ void AutoPlanner::LayDirty() {
 namespace {
 // One row of the plan: best[i] = cost[i] + min over |d| <= reach of next[i + d] + moves[|d|], the
 // next row padded with cells dearer than anything. True when the row came out as it was.
+// Two cells of a row side by side, worked out in one step where the machine can.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+Pair LoadPair(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 template <int Reach>
 bool PlanRow(const double* next, const double* cost, double* best, int cells, const double* moves) {
     bool same = true;
-    for (int i = 0; i < cells; ++i) {
+    int i = 0;
+    for (; i + 1 < cells; i += 2) {
+        Pair r = LoadPair(next + i);
+        for (int d = 1; d <= Reach; ++d) {
+            const Pair fromRight = LoadPair(next + i + d) + moves[d];
+            r = fromRight < r ? fromRight : r;
+            const Pair fromLeft = LoadPair(next + i - d) + moves[d];
+            r = fromLeft < r ? fromLeft : r;
+        }
+        const Pair b = LoadPair(cost + i) + r;
+        const Pair was = LoadPair(best + i);
+        same &= b[0] == was[0] && b[1] == was[1];
+        std::memcpy(best + i, &b, sizeof b);
+    }
+    for (; i < cells; ++i) {
         double r = next[i];
         for (int d = 1; d <= Reach; ++d) {
             const double fromRight = next[i + d] + moves[d];
