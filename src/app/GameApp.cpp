@@ -433,7 +433,13 @@ int GameApp::Run(const LaunchOptions& o) {
     wc.height = eng.settings().GetInt("window.height", 0);
     wc.vsync = eng.settings().GetBool("window.vsync", true);
     wc.targetFps = std::max(0.0, eng.settings().GetDouble("window.maxFps", 60.0));
-    wc.rehearseFirstStart = eng.settings().GetBool("render.rehearseFirstStart", true);
+    // The rehearsal starts this binary again; an Android app is not a binary it can start.
+#ifdef __ANDROID__
+    constexpr bool kRehearseByDefault = false;
+#else
+    constexpr bool kRehearseByDefault = true;
+#endif
+    wc.rehearseFirstStart = eng.settings().GetBool("render.rehearseFirstStart", kRehearseByDefault);
     // The server's answers are recorded and replayed too: their system is there before the game asks.
     if (replay || recorder) engine::HttpSystem::Ensure(eng);
     if (replay) engine::HttpSystem::Ensure(eng).StandIn();
