@@ -26,6 +26,7 @@
 #include "engine/http/HttpSystem.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/DrawRehearsal.h"
 #include "engine/render/RenderSystem.h"
 #include "platform/DesktopSdk.h"
 #include "platform/SdkSystem.h"
@@ -276,6 +277,8 @@ std::optional<std::string> GameApp::Parse(int argc, char** argv, LaunchOptions& 
 }
 
 int GameApp::Main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == engine::DrawRehearsal::kFlag)
+        return engine::DrawRehearsal::Main(std::vector<std::string>(argv + 2, argv + argc));
     LaunchOptions o;
     if (auto err = Parse(argc, argv, o)) {
         std::cerr << "scrivel: " << *err << "\n" << Usage();
@@ -430,6 +433,7 @@ int GameApp::Run(const LaunchOptions& o) {
     wc.height = eng.settings().GetInt("window.height", 0);
     wc.vsync = eng.settings().GetBool("window.vsync", true);
     wc.targetFps = std::max(0.0, eng.settings().GetDouble("window.maxFps", 60.0));
+    wc.rehearseFirstStart = eng.settings().GetBool("render.rehearseFirstStart", true);
     // The server's answers are recorded and replayed too: their system is there before the game asks.
     if (replay || recorder) engine::HttpSystem::Ensure(eng);
     if (replay) engine::HttpSystem::Ensure(eng).StandIn();

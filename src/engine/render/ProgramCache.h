@@ -16,6 +16,7 @@ public:
     explicit ProgramCache(std::string dir) : dir_(std::move(dir)) {}
 
     bool enabled() const { return !dir_.empty(); }
+    const std::string& dir() const { return dir_; }
     // A key for these sources on the current context's driver (its vendor, renderer and version).
     static std::uint64_t Key(std::string_view vertex, std::string_view fragment);
     // A program linked from the binary stored for name with this key, or 0 (one warning line when

@@ -9,11 +9,13 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawRehearsal.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderResources.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/UiSystem.h"
 
@@ -57,7 +59,8 @@ RenderSystem::RenderSystem(const WindowConfig& config) {
         window_ = Window::Create(h);
     }
     const std::string data = Engine::Exists() ? Engine::Get().dataDir() : std::string();
-    renderer_ = std::make_unique<Renderer>(window_.get(), data.empty() ? data : data + "/shaders");
+    programDir_ = data.empty() ? data : data + "/shaders";
+    renderer_ = std::make_unique<Renderer>(window_.get(), programDir_);
     if (Engine::Exists()) {
         RenderResources::Register(Engine::Get().resources());
         const int q = Engine::Get().settings().GetInt("quality", -1);
@@ -123,6 +126,18 @@ void RenderSystem::RenderFrame() {
     if (UiSystem* ui = Engine::Get().GetSystem<UiSystem>()) {
         const float rasterScale = headless() ? 1.0f : window_->viewport().scale;
         ui->Populate(r.ui(), rasterScale > 0 ? rasterScale : 1.0f);
+    }
+    // A first start's first frame is drawn aside once, with every texture the game has made by now,
+    // so that the driver's variants are built outside this process.
+    if (frames_ == 0 && r.hasGl() && r.firstStart() && window_->config().rehearseFirstStart) {
+        std::vector<Texture*> textures(Texture::All().begin(), Texture::All().end());
+        const auto t0 = std::chrono::steady_clock::now();
+        if (DrawRehearsal::RunAside(DrawRehearsal::For(*window_, r, programDir_, textures)))
+            Log::Info("render: first frame rehearsed aside in " +
+                      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - t0)
+                                         .count()) +
+                      " ms");
     }
     r.Render(view);
     ++frames_;

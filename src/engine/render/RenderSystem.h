@@ -55,6 +55,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     double lastFrameMs_ = 0.0;
     int frames_ = 0;
+    std::string programDir_;
 };
 
 }  // namespace engine

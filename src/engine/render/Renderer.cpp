@@ -10,12 +10,14 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/DrawRehearsal.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -159,10 +161,23 @@ Renderer::Renderer(Window* window, std::string programCacheDir)
     // compiler's tables with it for good (about 8 MB on Mesa); compiled and stored from a spare
     // context, the tables go with that one, and this context loads the binaries like any later start.
     std::vector<std::size_t> missing;
-    for (std::size_t i = 0; i < count; ++i)
-        if (programCache_.enabled() && !Shader::IsStored(programs[i].name, programs[i].vertex,
-                                                         programs[i].fragment, gl->es, programCache_))
-            missing.push_back(i);
+    const auto findMissing = [&] {
+        missing.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            if (programCache_.enabled() && !Shader::IsStored(programs[i].name, programs[i].vertex,
+                                                             programs[i].fragment, gl->es, programCache_))
+                missing.push_back(i);
+    };
+    findMissing();
+    // Better still, a process of its own compiles and stores them (DrawRehearsal): the
+    // compiler's code is then never touched in this one.
+    if (!missing.empty() && window_->config().rehearseFirstStart) {
+        firstStart_ = true;
+        DrawRehearsal::Plan plan = DrawRehearsal::For(*window_, *this, programCache_.dir(), {});
+        plan.draw = false;
+        DrawRehearsal::RunAside(plan, 1);
+        findMissing();
+    }
     if (!missing.empty()) {
         std::size_t stored = 0;
         window_->WithSpareContext([&] {
@@ -171,6 +186,7 @@ Renderer::Renderer(Window* window, std::string programCacheDir)
                                     programCache_))
                     ++stored;
         });
+        firstStart_ = true;
         Log::Info("renderer: " + std::to_string(stored) + " of " + std::to_string(missing.size()) +
                   " programs compiled aside and stored");
     }
@@ -378,7 +394,9 @@ void Renderer::DrawScene(const CameraView& camera, const std::vector<DrawBatch>&
         g.mesh.Set("u_tip", m.tipColor);
         g.mesh.Set("u_lit", m.lit ? 1 : 0);
         g.mesh.Set("u_useTex", m.texture ? 1 : 0);
-        if (m.texture) m.texture->Bind(0);
+        // An untextured material still has the white texture bound: whatever the last draw left
+        // there would otherwise make the driver build another variant of the program for it.
+        (m.texture ? m.texture : Texture::White())->Bind(0);
         b.mesh->Upload();
         upload(b.mesh, &items_[b.first], b.count);
         glBindVertexArray(b.mesh->vao());
@@ -514,6 +532,35 @@ void Renderer::DrawUi() {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void Renderer::Rehearse(const std::vector<Texture*>& textures) {
+    if (!gl_) return;
+    std::vector<Texture*> all{nullptr};
+    all.insert(all.end(), textures.begin(), textures.end());
+    std::vector<std::shared_ptr<Material>> materials;
+    Mesh* plane = gl_->blobMesh.get();
+    const glm::vec2 design = window_->designSize();
+    const glm::mat4 xf(1.0f);
+    for (Texture* t : all) {
+        for (const float alpha : {1.0f, 0.5f}) {
+            auto m = Material::Make("rehearsal", {1.0f, 1.0f, 1.0f, alpha});
+            if (t) m->texture = std::shared_ptr<Texture>(std::shared_ptr<Texture>(), t);  // not owned
+            Submit({plane, 0, m.get(), glm::mat4(1.0f), glm::vec4(1.0f)});
+            materials.push_back(std::move(m));
+        }
+        ui_.AddQuad(t ? t : Texture::White().get(), xf, {0.0f, 0.0f, design.x, design.y}, {0.0f, 0.0f},
+                    {1.0f, 1.0f}, glm::vec4(1.0f));
+    }
+    ui_.PushClip({0.0f, 0.0f, design.x * 0.5f, design.y * 0.5f});
+    ui_.AddQuad(Texture::White().get(), xf, {0.0f, 0.0f, design.x, design.y}, {0.0f, 0.0f}, {1.0f, 1.0f},
+                glm::vec4(1.0f));
+    ui_.PopClip();
+    SubmitShadow({});
+    CameraView camera;
+    camera.position = {0.0f, 2.0f, -3.0f};
+    Render(camera);
+    glFinish();
 }
 
 std::optional<Bitmap> Renderer::ReadPixels() {

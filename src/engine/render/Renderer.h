@@ -19,6 +19,7 @@ namespace engine {
 class Mesh;
 class Material;
 class Shader;
+class Texture;
 class Window;
 
 // Sun, ambient and sky of the scene.
@@ -98,6 +99,14 @@ public:
     // from the program folder).
     int programCount() const { return programCount_; }
     int programsCompiledHere() const { return programsCompiledHere_; }
+    // The program folder lacked some of the programs: a first start (or a new driver).
+    bool firstStart() const { return firstStart_; }
+
+    // Draws one frame, not meant to be seen, in which each pipeline of the renderer meets each of
+    // these textures once: an opaque and a transparent mesh with each and without, a blob shadow,
+    // the UI with each (once clipped), and the way to the window. The driver builds what those
+    // draws need now, and a cache of its own keeps it for the next process.
+    void Rehearse(const std::vector<Texture*>& textures);
 
     // Sorts items (opaque by material and mesh, transparent back to front) and groups them.
     static std::vector<DrawBatch> PlanBatches(std::vector<DrawItem>& items, const glm::vec3& cameraPosition);
@@ -121,6 +130,7 @@ private:
     RenderStats stats_;
     std::unique_ptr<GlState> gl_;
     int programCount_ = 0, programsCompiledHere_ = 0;
+    bool firstStart_ = false;
 };
 
 }  // namespace engine

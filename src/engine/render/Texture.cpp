@@ -12,8 +12,29 @@
 
 namespace engine {
 
+namespace {
+
+// Textures held by statics (fonts, the white texture) go at exit, after any list that is itself a
+// static: this one is never freed, so the last of them can still take itself off it.
+std::vector<Texture*>& Alive() {
+    static auto* alive = new std::vector<Texture*>();
+    return *alive;
+}
+
+}  // namespace
+
+Texture::Texture() {
+    Alive().push_back(this);
+}
+
 Texture::~Texture() {
     if (id_ != 0 && Gl::Available() && generation_ == Gl::Generation()) glDeleteTextures(1, &id_);
+    auto& alive = Alive();
+    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+}
+
+const std::vector<Texture*>& Texture::All() {
+    return Alive();
 }
 
 std::shared_ptr<Texture> Texture::FromBitmap(Bitmap image, std::string name, Filter filter) {

@@ -23,7 +23,7 @@ public:
     // alpha (the glyph cache), a quarter of the memory.
     enum class Format { Rgba8, Alpha8 };
 
-    Texture() = default;
+    Texture();
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -44,6 +44,13 @@ public:
     int height() const { return height_; }
     const std::string& name() const { return name_; }
     Format format() const { return format_; }
+    Filter filter() const { return filter_; }
+    // The file the pixels come from ("" for a texture made from pixels), and whether it asked for
+    // the compressed copy beside it.
+    const std::string& sourceFile() const { return sourceFile_; }
+    bool wantsCompressedCopy() const { return compressedCopy_; }
+    // Every texture alive, in the order made.
+    static const std::vector<Texture*>& All();
 
     // Binds to a texture unit, uploading first when needed. No-op without GL.
     void Bind(int unit);

@@ -78,7 +78,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (config.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (config.mode == DisplayMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+    if (config.mode == DisplayMode::Offscreen || config.hidden) flags |= SDL_WINDOW_HIDDEN;
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, flags);
     if (!w->window_) {
@@ -96,7 +96,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     // Adaptive vsync first, then plain vsync; offscreen runs never wait for a display. On a
     // 120 Hz display each frame waits two refreshes, so vsync alone holds 60 frames a second
     // with every frame shown equally long; other rates keep one and the frame pacer waits.
-    if (config.mode == DisplayMode::Offscreen || !config.vsync) {
+    if (config.mode == DisplayMode::Offscreen || config.hidden || !config.vsync) {
         SDL_GL_SetSwapInterval(0);
     } else {
         SDL_DisplayMode dm{};

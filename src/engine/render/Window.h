@@ -27,6 +27,11 @@ struct WindowConfig {
     // whole multiple of it (120 Hz for 60), the swap waits that many refreshes per frame.
     double targetFps = 60.0;
     bool highDpi = true;
+    // A window that draws like a shown one but is never mapped (the first start's rehearsal).
+    bool hidden = false;
+    // On a first start, the first frame is rehearsed in a process of this binary first
+    // (DrawRehearsal); only a binary that answers DrawRehearsal::kFlag may ask for it.
+    bool rehearseFirstStart = false;
     bool resizable = true;
     // Ask for a GLES 3.0 context in place of desktop GL 3.3 core (phones, and the shader check).
     bool gles = false;
