@@ -263,8 +263,6 @@ void AutoPlanner::LayDirty() {
 }
 
 namespace {
-// One row of the plan: best[i] = cost[i] + min over |d| <= reach of next[i + d] + moves[|d|], the
-// next row padded with cells dearer than anything. True when the row came out as it was.
 // Two cells of a row side by side, worked out in one step where the machine can.
 using Pair = double __attribute__((vector_size(2 * sizeof(double))));
 Pair LoadPair(const double* p) {
@@ -273,6 +271,8 @@ Pair LoadPair(const double* p) {
     return v;
 }
 
+// One row of the plan: best[i] = cost[i] + min over |d| <= reach of next[i + d] + moves[|d|], the
+// next row padded with cells dearer than anything. True when the row came out as it was.
 template <int Reach>
 bool PlanRow(const double* next, const double* cost, double* best, int cells, const double* moves) {
     bool same = true;
