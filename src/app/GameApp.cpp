@@ -440,6 +440,8 @@ int GameApp::Run(const LaunchOptions& o) {
     constexpr bool kRehearseByDefault = true;
 #endif
     wc.rehearseFirstStart = eng.settings().GetBool("render.rehearseFirstStart", kRehearseByDefault);
+    // The entry scene's sky, shown while a first start gets its drawing ready.
+    wc.waitColor = {0.42f, 0.52f, 0.96f};
     // The server's answers are recorded and replayed too: their system is there before the game asks.
     if (replay || recorder) engine::HttpSystem::Ensure(eng);
     if (replay) engine::HttpSystem::Ensure(eng).StandIn();

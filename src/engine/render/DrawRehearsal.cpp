@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -125,7 +126,8 @@ std::vector<std::string> DrawRehearsal::Arguments(const Plan& p) {
                                "msaa=" + std::to_string(w.msaaSamples),
                                "quality=" + quality.str(),
                                "programs=" + p.programDir,
-                               std::string("draw=") + (p.draw ? "1" : "0")};
+                               std::string("draw=") + (p.draw ? "1" : "0"),
+                               "rounds=" + std::to_string(p.rounds)};
     for (const std::string& t : p.textures) a.push_back("texture=" + t);
     return a;
 }
@@ -158,6 +160,8 @@ std::optional<DrawRehearsal::Plan> DrawRehearsal::Parse(const std::vector<std::s
             ok = static_cast<bool>(in >> p.quality.level >> y >> z >> p.quality.resolutionScale) && ok;
             p.quality.msaaSamples = y;
             p.quality.shadows = z != 0;
+        } else if (key == "rounds") {
+            ok = ReadInts(value, {&p.rounds}) && p.rounds >= 1 && p.rounds <= 16 && ok;
         } else if (key == "programs") {
             p.programDir = value;
         } else if (key == "texture") {
@@ -173,46 +177,105 @@ std::optional<DrawRehearsal::Plan> DrawRehearsal::Parse(const std::vector<std::s
     return p;
 }
 
-bool DrawRehearsal::RunAside(const Plan& plan, int processes, std::chrono::milliseconds timeout,
-                             const std::string& program) {
-    for (int i = 0; i < processes; ++i)
-        if (!RunOnce(plan, timeout, program)) return false;
-    return true;
-}
+namespace {
 
-bool DrawRehearsal::RunOnce(const Plan& plan, std::chrono::milliseconds timeout, const std::string& program) {
-    std::vector<std::string> args{program, kFlag};
-    for (std::string& a : Arguments(plan)) args.push_back(std::move(a));
+// One rehearsing process and the time it must have ended by.
+struct Child {
+    pid_t pid = -1;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+std::optional<Child> Spawn(const DrawRehearsal::Plan& plan, const std::string& program,
+                           std::chrono::milliseconds timeout) {
+    std::vector<std::string> args{program, DrawRehearsal::kFlag};
+    for (std::string& a : DrawRehearsal::Arguments(plan)) args.push_back(std::move(a));
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (const int err = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    Child c;
+    if (const int err = posix_spawn(&c.pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
         err != 0) {
         Log::Warning(std::string("draw rehearsal: cannot start: ") + std::strerror(err));
-        return false;
+        return std::nullopt;
     }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    c.deadline = std::chrono::steady_clock::now() + timeout;
+    return c;
+}
+
+// Waits for the child until its deadline (then it is killed). True when it ran to the end; false
+// and one log line otherwise.
+bool Await(const Child& c, std::chrono::milliseconds timeout) {
     int status = 0;
     for (;;) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) break;
+        const pid_t r = waitpid(c.pid, &status, WNOHANG);
+        if (r == c.pid) break;
         if (r < 0 && errno != EINTR) {
             Log::Warning(std::string("draw rehearsal: lost: ") + std::strerror(errno));
             return false;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+        if (std::chrono::steady_clock::now() >= c.deadline) {
+            kill(c.pid, SIGKILL);
+            waitpid(c.pid, &status, 0);
             Log::Warning("draw rehearsal: stopped after " + std::to_string(timeout.count()) + " ms");
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     Log::Warning(WIFEXITED(status) ? "draw rehearsal: ended with " + std::to_string(WEXITSTATUS(status))
                                    : "draw rehearsal: ended by signal " + std::to_string(WTERMSIG(status)));
     return false;
+}
+
+}  // namespace
+
+bool DrawRehearsal::RunAside(const Plan& plan, int processes, std::chrono::milliseconds timeout,
+                             const std::string& program) {
+    return Run(std::vector<Plan>(static_cast<std::size_t>(std::max(processes, 0)), plan),
+               Start::OneAfterAnother, timeout, program);
+}
+
+bool DrawRehearsal::RunFirstFrame(const Plan& plan, std::chrono::milliseconds timeout,
+                                  const std::string& program) {
+    Plan whole = plan;
+    whole.rounds = kRounds;
+    return Run(Spread(plan, kShares), Start::AllAtOnce, timeout, program) &&
+           RunAside(whole, kProcesses, timeout, program);
+}
+
+std::vector<DrawRehearsal::Plan> DrawRehearsal::Spread(const Plan& plan, int processes) {
+    const std::size_t n = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(processes, 1)), 1,
+                                                  std::max<std::size_t>(plan.textures.size(), 1));
+    std::vector<Plan> plans(n, plan);
+    for (Plan& p : plans) {
+        p.textures.clear();
+        p.rounds = 1;
+    }
+    for (std::size_t i = 0; i < plan.textures.size(); ++i) plans[i % n].textures.push_back(plan.textures[i]);
+    return plans;
+}
+
+bool DrawRehearsal::Run(const std::vector<Plan>& plans, Start start, std::chrono::milliseconds timeout,
+                        const std::string& program) {
+    if (start == Start::OneAfterAnother) {
+        for (const Plan& p : plans) {
+            const auto child = Spawn(p, program, timeout);
+            if (!child || !Await(*child, timeout)) return false;
+        }
+        return true;
+    }
+    std::vector<Child> children;
+    bool ok = true;
+    for (const Plan& p : plans) {
+        if (const auto child = Spawn(p, program, timeout)) {
+            children.push_back(*child);
+        } else {
+            ok = false;
+            break;
+        }
+    }
+    for (const Child& c : children) ok = Await(c, timeout) && ok;
+    return ok;
 }
 
 int DrawRehearsal::Main(const std::vector<std::string>& arguments) {
@@ -244,7 +307,7 @@ int DrawRehearsal::Main(const std::vector<std::string>& arguments) {
         // Mesa's llvmpipe does not always give one draw the same cache key: programs made afresh
         // may ask for another key (one of a few) for the same draw. Each round makes the programs
         // again, so that the cache ends up holding the keys the window's process is likely to ask for.
-        for (int round = 0; round < (plan->draw ? kRounds : 1); ++round) {
+        for (int round = 0; round < (plan->draw ? plan->rounds : 1); ++round) {
             Renderer renderer(window.get(), plan->programDir);
             if (!renderer.hasGl()) return 4;
             if (!plan->draw) break;
