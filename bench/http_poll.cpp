@@ -99,4 +99,20 @@ void BM_Request(benchmark::State& state) {
 }
 BENCHMARK(BM_Request)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// What the frame that makes a request waits for: Get() starting the worker process (the
+// process is then killed, untimed).
+void BM_StartAside(benchmark::State& state) {
+    SilentServer server;
+    engine::HttpClient client;
+    client.SetWorkerProgram(SCRIVEL_GAME_BINARY);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port) + "/cfg";
+    for (auto _ : state) {
+        const auto id = client.Get(url, [](bool, std::string) {});
+        state.PauseTiming();
+        client.Cancel(id);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartAside)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
