@@ -1,23 +1,17 @@
 #include "engine/render/DrawRehearsal.h"
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <thread>
 
+#include "engine/core/ChildProcess.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -179,51 +173,39 @@ std::optional<DrawRehearsal::Plan> DrawRehearsal::Parse(const std::vector<std::s
 
 namespace {
 
-// One rehearsing process and the time it must have ended by.
+// One rehearsing process and the time it must have ended by; killed and reaped if it is left.
 struct Child {
-    pid_t pid = -1;
+    ChildProcess process;
     std::chrono::steady_clock::time_point deadline;
 };
 
 std::optional<Child> Spawn(const DrawRehearsal::Plan& plan, const std::string& program,
                            std::chrono::milliseconds timeout) {
-    std::vector<std::string> args{program, DrawRehearsal::kFlag};
+    std::vector<std::string> args{DrawRehearsal::kFlag};
     for (std::string& a : DrawRehearsal::Arguments(plan)) args.push_back(std::move(a));
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    Child c;
-    if (const int err = posix_spawn(&c.pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-        err != 0) {
-        Log::Warning(std::string("draw rehearsal: cannot start: ") + std::strerror(err));
+    std::string error;
+    auto process = ChildProcess::Start(program, args, false, &error);
+    if (!process) {
+        Log::Warning("draw rehearsal: cannot start: " + error);
         return std::nullopt;
     }
-    c.deadline = std::chrono::steady_clock::now() + timeout;
-    return c;
+    return Child{std::move(*process), std::chrono::steady_clock::now() + timeout};
 }
 
 // Waits for the child until its deadline (then it is killed). True when it ran to the end; false
 // and one log line otherwise.
-bool Await(const Child& c, std::chrono::milliseconds timeout) {
-    int status = 0;
-    for (;;) {
-        const pid_t r = waitpid(c.pid, &status, WNOHANG);
-        if (r == c.pid) break;
-        if (r < 0 && errno != EINTR) {
-            Log::Warning(std::string("draw rehearsal: lost: ") + std::strerror(errno));
-            return false;
-        }
+bool Await(Child& c, std::chrono::milliseconds timeout) {
+    std::optional<int> status;
+    while (!(status = c.process.TryWait())) {
         if (std::chrono::steady_clock::now() >= c.deadline) {
-            kill(c.pid, SIGKILL);
-            waitpid(c.pid, &status, 0);
+            c.process.Kill();
             Log::Warning("draw rehearsal: stopped after " + std::to_string(timeout.count()) + " ms");
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    Log::Warning(WIFEXITED(status) ? "draw rehearsal: ended with " + std::to_string(WEXITSTATUS(status))
-                                   : "draw rehearsal: ended by signal " + std::to_string(WTERMSIG(status)));
+    if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return true;
+    Log::Warning("draw rehearsal: " + ChildProcess::Describe(*status));
     return false;
 }
 
@@ -259,7 +241,7 @@ bool DrawRehearsal::Run(const std::vector<Plan>& plans, Start start, std::chrono
                         const std::string& program) {
     if (start == Start::OneAfterAnother) {
         for (const Plan& p : plans) {
-            const auto child = Spawn(p, program, timeout);
+            auto child = Spawn(p, program, timeout);
             if (!child || !Await(*child, timeout)) return false;
         }
         return true;
@@ -267,14 +249,14 @@ bool DrawRehearsal::Run(const std::vector<Plan>& plans, Start start, std::chrono
     std::vector<Child> children;
     bool ok = true;
     for (const Plan& p : plans) {
-        if (const auto child = Spawn(p, program, timeout)) {
-            children.push_back(*child);
+        if (auto child = Spawn(p, program, timeout)) {
+            children.push_back(std::move(*child));
         } else {
             ok = false;
             break;
         }
     }
-    for (const Child& c : children) ok = Await(c, timeout) && ok;
+    for (Child& c : children) ok = Await(c, timeout) && ok;
     return ok;
 }
 
