@@ -54,6 +54,7 @@ TEST(DrawRehearsal, ThePlanReadsBackFromItsArguments) {
     p.textures = {"pixels 1 1 1024 256", "file 1 /tmp/some dir/UI.png"};
     p.draw = false;
     p.rounds = 3;
+    p.more = true;
     const auto back = DrawRehearsal::Parse(DrawRehearsal::Arguments(p));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->window.mode, p.window.mode);
@@ -71,6 +72,7 @@ TEST(DrawRehearsal, ThePlanReadsBackFromItsArguments) {
     EXPECT_EQ(back->textures, p.textures);
     EXPECT_FALSE(back->draw);
     EXPECT_EQ(back->rounds, 3);
+    EXPECT_TRUE(back->more);
 }
 
 TEST(DrawRehearsal, ArgumentsItCannotReadAreRefusedWithOneLine) {
@@ -236,30 +238,80 @@ TEST(DrawRehearsal, AProcessThatFailsOrHangsIsReportedInOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
-        {
-            // One after another, the first failure stops the rest.
-            LogCapture log;
-            EXPECT_EQ(DrawRehearsal::RunAside(plan, 2, std::chrono::milliseconds(200), c.program), c.ok);
-            EXPECT_EQ(log.Count(LogLevel::Warning), c.ok ? 0 : 1);
-            if (c.line) {
-                EXPECT_EQ(log.Count(c.line), 1);
-            }
-        }
-        {
-            // All at once, each process that started is waited for and says how it ended; one that
-            // cannot start stops the rest from starting.
-            LogCapture log;
-            const std::vector<DrawRehearsal::Plan> plans(3, plan);
-            EXPECT_EQ(DrawRehearsal::Run(plans, DrawRehearsal::Start::AllAtOnce,
-                                         std::chrono::milliseconds(200), c.program),
-                      c.ok);
-            const int lines = c.ok ? 0 : std::string(c.line) == "cannot start" ? 1 : 3;
-            EXPECT_EQ(log.Count(LogLevel::Warning), lines);
-            if (c.line) {
-                EXPECT_EQ(log.Count(c.line), lines);
-            }
+        LogCapture log;
+        EXPECT_EQ(DrawRehearsal::RunAside(plan, 2, std::chrono::milliseconds(200), c.program), c.ok);
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.ok ? 0 : 1);
+        if (c.line) {
+            EXPECT_EQ(log.Count(c.line), 1);
         }
     }
+}
+
+std::vector<fs::path> FilesNamed(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path());
+    return found;
+}
+
+// A rehearsal begun early gets the rest of its plan only when it is finished: each share its own
+// textures with the frame's quality, and the whole frame all of them, only once every share has
+// ended (it must find their variants in the cache).
+TEST(DrawRehearsal, ABegunRehearsalHandsOutItsPlanAndDrawsTheWholeAfterTheShares) {
+    testing_support::TempDir dir;
+    const fs::path fake = dir.path() / "rehearse.sh";
+    {
+        std::ofstream f(fake);
+        f << "#!/bin/sh\n"
+             "d='"
+          << dir.str()
+          << "'\n"
+             "case \" $* \" in *\" more=1 \"*) ;; *) exit 9 ;; esac\n"
+             "case \" $* \" in *\" rounds=1 \"*) role=share ;; *) role=whole ;; esac\n"
+             "cat > \"$d/in.$role.$$\"\n"
+             "if [ $role = share ]; then sleep 0.2; touch \"$d/done.$$\";\n"
+             "else ls \"$d\" | grep -c '^done' > \"$d/seen\"; fi\n";
+    }
+    fs::permissions(fake, fs::perms::owner_all);
+    DrawRehearsal::Plan early;
+    early.window.width = 45;
+    early.window.height = 80;
+    early.programDir = "/data/shaders";
+    auto rehearsal = DrawRehearsal::Begin(early, std::chrono::seconds(10), fake.string());
+    ASSERT_TRUE(rehearsal);
+    DrawRehearsal::Plan frame = early;
+    frame.quality = Quality::ForLevel(3);
+    frame.textures = {"pixels 0 0 1 1", "pixels 1 1 16 8", "pixels 0 2 6 6"};
+    LogCapture log;
+    EXPECT_TRUE(rehearsal->Finish(frame));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+    const auto args = DrawRehearsal::Arguments(frame);
+    const auto quality = *std::find_if(args.begin(), args.end(),
+                                       [](const std::string& a) { return a.rfind("quality=", 0) == 0; });
+    const auto shares = FilesNamed(dir.path(), "in.share.");
+    ASSERT_EQ(shares.size(), static_cast<std::size_t>(DrawRehearsal::kShares));
+    std::vector<std::string> handedOut;
+    for (const auto& share : shares) {
+        const std::string text = ReadFile(share);
+        EXPECT_NE(text.find(quality + "\n"), std::string::npos) << text;
+        for (const auto& t : frame.textures)
+            if (text.find("texture=" + t + "\n") != std::string::npos) handedOut.push_back(t);
+    }
+    std::sort(handedOut.begin(), handedOut.end());
+    auto all = frame.textures;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(handedOut, all);
+    const auto wholes = FilesNamed(dir.path(), "in.whole.");
+    ASSERT_EQ(wholes.size(), static_cast<std::size_t>(DrawRehearsal::kProcesses));
+    for (const auto& t : frame.textures)
+        EXPECT_NE(ReadFile(wholes.front()).find("texture=" + t + "\n"), std::string::npos) << t;
+    EXPECT_EQ(std::stoi(ReadFile(dir.path() / "seen")), DrawRehearsal::kShares);
+
+    // None to start: one line, and no rehearsal.
+    LogCapture none;
+    EXPECT_FALSE(DrawRehearsal::Begin(early, std::chrono::seconds(1), (dir.path() / "no-such").string()));
+    EXPECT_EQ(none.Count("cannot start"), 1);
 }
 
 bool HaveXvfb() {

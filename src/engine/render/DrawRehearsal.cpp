@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -122,6 +123,7 @@ std::vector<std::string> DrawRehearsal::Arguments(const Plan& p) {
                                "programs=" + p.programDir,
                                std::string("draw=") + (p.draw ? "1" : "0"),
                                "rounds=" + std::to_string(p.rounds)};
+    if (p.more) a.push_back("more=1");
     for (const std::string& t : p.textures) a.push_back("texture=" + t);
     return a;
 }
@@ -144,9 +146,12 @@ std::optional<DrawRehearsal::Plan> DrawRehearsal::Parse(const std::vector<std::s
         } else if (key == "design") {
             std::istringstream in(value);
             ok = static_cast<bool>(in >> p.window.designSize.x >> p.window.designSize.y) && ok;
-        } else if (key == "highDpi" || key == "gles" || key == "draw") {
+        } else if (key == "highDpi" || key == "gles" || key == "draw" || key == "more") {
             ok = ReadInts(value, {&x}) && (x == 0 || x == 1) && ok;
-            (key == "gles" ? p.window.gles : key == "draw" ? p.draw : p.window.highDpi) = x == 1;
+            (key == "gles"   ? p.window.gles
+             : key == "draw" ? p.draw
+             : key == "more" ? p.more
+                             : p.window.highDpi) = x == 1;
         } else if (key == "msaa") {
             ok = ReadInts(value, {&p.window.msaaSamples}) && ok;
         } else if (key == "quality") {
@@ -173,23 +178,43 @@ std::optional<DrawRehearsal::Plan> DrawRehearsal::Parse(const std::vector<std::s
 
 namespace {
 
-// One rehearsing process and the time it must have ended by; killed and reaped if it is left.
-struct Child {
-    ChildProcess process;
-    std::chrono::steady_clock::time_point deadline;
-};
+using Child = DrawRehearsal::Child;
 
 std::optional<Child> Spawn(const DrawRehearsal::Plan& plan, const std::string& program,
                            std::chrono::milliseconds timeout) {
     std::vector<std::string> args{DrawRehearsal::kFlag};
     for (std::string& a : DrawRehearsal::Arguments(plan)) args.push_back(std::move(a));
     std::string error;
-    auto process = ChildProcess::Start(program, args, false, &error);
+    auto process = ChildProcess::Start(program, args, plan.more, &error);
     if (!process) {
         Log::Warning("draw rehearsal: cannot start: " + error);
         return std::nullopt;
     }
     return Child{std::move(*process), std::chrono::steady_clock::now() + timeout};
+}
+
+// The plan's arguments as lines on the child's input, then its end; false (the child is then
+// killed) when they cannot all be sent. A line break in an argument would make two lines: such a
+// texture is left out.
+bool SendRest(Child& c, DrawRehearsal::Plan plan) {
+    plan.more = false;
+    std::string text;
+    for (const std::string& a : DrawRehearsal::Arguments(plan))
+        if (a.find('\n') == std::string::npos) text += a + '\n';
+    std::size_t sent = 0;
+    while (sent < text.size() && std::chrono::steady_clock::now() < c.deadline) {
+        const long n = c.process.Send(text.data() + sent, text.size() - sent);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    c.process.EndInput();
+    if (sent == text.size()) return true;
+    c.process.Kill();
+    Log::Warning("draw rehearsal: could not hand over its plan");
+    return false;
 }
 
 // Waits for the child until its deadline (then it is killed). True when it ran to the end; false
@@ -213,16 +238,48 @@ bool Await(Child& c, std::chrono::milliseconds timeout) {
 
 bool DrawRehearsal::RunAside(const Plan& plan, int processes, std::chrono::milliseconds timeout,
                              const std::string& program) {
-    return Run(std::vector<Plan>(static_cast<std::size_t>(std::max(processes, 0)), plan),
-               Start::OneAfterAnother, timeout, program);
+    for (int i = 0; i < processes; ++i) {
+        auto child = Spawn(plan, program, timeout);
+        if (!child || !Await(*child, timeout)) return false;
+    }
+    return true;
 }
 
-bool DrawRehearsal::RunFirstFrame(const Plan& plan, std::chrono::milliseconds timeout,
-                                  const std::string& program) {
+DrawRehearsal::DrawRehearsal() = default;
+DrawRehearsal::~DrawRehearsal() = default;
+
+std::unique_ptr<DrawRehearsal> DrawRehearsal::Begin(const Plan& plan, std::chrono::milliseconds timeout,
+                                                    const std::string& program) {
+    std::unique_ptr<DrawRehearsal> r(new DrawRehearsal());
+    r->timeout_ = timeout;
+    Plan share = plan;
+    share.textures.clear();
+    share.rounds = 1;
+    share.more = true;
+    Plan whole = share;
+    whole.rounds = kRounds;
+    for (int i = 0; i < kShares + kProcesses; ++i) {
+        auto child = Spawn(i < kShares ? share : whole, program, timeout);
+        if (!child) return nullptr;
+        (i < kShares ? r->shares_ : r->wholes_).push_back(std::move(*child));
+    }
+    return r;
+}
+
+bool DrawRehearsal::Finish(const Plan& plan) {
+    // Each share draws its textures at once; the whole frame is drawn after them all, so that it
+    // finds their variants in the cache.
+    const std::vector<Plan> shares = Spread(plan, static_cast<int>(shares_.size()));
+    Plan untextured = shares.front();
+    untextured.textures.clear();
+    bool ok = true;
+    for (std::size_t i = 0; i < shares_.size(); ++i)
+        ok = SendRest(shares_[i], i < shares.size() ? shares[i] : untextured) && ok;
+    for (Child& c : shares_) ok = Await(c, timeout_) && ok;
     Plan whole = plan;
     whole.rounds = kRounds;
-    return Run(Spread(plan, kShares), Start::AllAtOnce, timeout, program) &&
-           RunAside(whole, kProcesses, timeout, program);
+    for (Child& c : wholes_) ok = ok && SendRest(c, whole) && Await(c, timeout_);
+    return ok;
 }
 
 std::vector<DrawRehearsal::Plan> DrawRehearsal::Spread(const Plan& plan, int processes) {
@@ -235,29 +292,6 @@ std::vector<DrawRehearsal::Plan> DrawRehearsal::Spread(const Plan& plan, int pro
     }
     for (std::size_t i = 0; i < plan.textures.size(); ++i) plans[i % n].textures.push_back(plan.textures[i]);
     return plans;
-}
-
-bool DrawRehearsal::Run(const std::vector<Plan>& plans, Start start, std::chrono::milliseconds timeout,
-                        const std::string& program) {
-    if (start == Start::OneAfterAnother) {
-        for (const Plan& p : plans) {
-            auto child = Spawn(p, program, timeout);
-            if (!child || !Await(*child, timeout)) return false;
-        }
-        return true;
-    }
-    std::vector<Child> children;
-    bool ok = true;
-    for (const Plan& p : plans) {
-        if (auto child = Spawn(p, program, timeout)) {
-            children.push_back(std::move(*child));
-        } else {
-            ok = false;
-            break;
-        }
-    }
-    for (Child& c : children) ok = Await(c, timeout) && ok;
-    return ok;
 }
 
 int DrawRehearsal::Main(const std::vector<std::string>& arguments) {
@@ -273,6 +307,16 @@ int DrawRehearsal::Main(const std::vector<std::string>& arguments) {
     plan->window.resizable = false;
     auto window = Window::Create(plan->window);
     if (!window || window->headless()) return 3;
+    if (plan->more) {
+        // The rest of the plan (the textures, the quality) comes once the game knows it.
+        std::vector<std::string> all = arguments;
+        std::string line;
+        while (std::getline(std::cin, line) && all.size() < 4096) all.push_back(line);
+        const WindowConfig made = plan->window;
+        plan = Parse(all);
+        if (!plan) return 2;
+        plan->window = made;
+    }
     int status = 0;
     {
         std::vector<std::shared_ptr<Texture>> textures;

@@ -1,9 +1,11 @@
 #pragma once
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/ChildProcess.h"
 #include "engine/render/Quality.h"
 #include "engine/render/Window.h"
 
@@ -26,10 +28,11 @@ class DrawRehearsal {
 public:
     // The first argument that makes this binary rehearse and exit.
     static constexpr const char* kFlag = "--rehearse-draws";
-    // The first frame is drawn first by up to kShares processes side by side, each with a share of
-    // the textures, so that the driver builds most variants at once in several processes; then
-    // whole by kProcesses more, one after the other, kRounds times each with programs made afresh.
-    // These find the shares' variants in the cache and meet the keys the shares did not (see Main).
+    // The first frame is drawn first by kShares processes side by side, each with a share of the
+    // textures (one with none draws the untextured kinds only), so that the driver builds most
+    // variants at once in several processes; then whole by kProcesses more, one after the other,
+    // kRounds times each with programs made afresh. These find the shares' variants in the cache
+    // and meet the keys the shares did not (see Main).
     static constexpr int kShares = 6;
     static constexpr int kRounds = 2;
     static constexpr int kProcesses = 1;
@@ -45,6 +48,9 @@ public:
         bool draw = true;
         // Times the frame is drawn, each time with programs made afresh (1 to 16).
         int rounds = kRounds;
+        // True: the process makes its window, then reads more arguments, one a line, on its
+        // standard input until it ends (the textures and quality, once the game knows them).
+        bool more = false;
     };
 
     // What the window's process would draw with: its window, quality and program folder, and one
@@ -55,22 +61,25 @@ public:
     static std::vector<std::string> Arguments(const Plan& plan);
     static std::optional<Plan> Parse(const std::vector<std::string>& arguments);
 
-    // Runs the plan in `processes` processes of `program` (this binary unless told), one after the
-    // other (see Run).
+    // Runs the plan in processes of `program` (this binary unless told), one after the other,
+    // waiting for each at most `timeout` (then it is killed). True when all ran to the end; false
+    // and one log line otherwise.
     static bool RunAside(const Plan& plan, int processes = kProcesses,
                          std::chrono::milliseconds timeout = std::chrono::seconds(30),
                          const std::string& program = "/proc/self/exe");
-    enum class Start { AllAtOnce, OneAfterAnother };
-    // One process of `program` per plan, waiting for each at most `timeout` from its start (then it
-    // is killed). True when all ran to the end; false and one log line for each that did not. One
-    // after another, none starts after one that failed; all at once, none after one that could not
-    // be started.
-    static bool Run(const std::vector<Plan>& plans, Start start,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(30),
-                    const std::string& program = "/proc/self/exe");
-    // The first frame's whole rehearsal (see kShares); false after the first step that failed.
-    static bool RunFirstFrame(const Plan& plan, std::chrono::milliseconds timeout = std::chrono::seconds(30),
-                              const std::string& program = "/proc/self/exe");
+    // The first frame's rehearsal (see kShares), begun as soon as the window is: its processes
+    // start and make their windows while the game loads. Null (and one log line) when they
+    // cannot all be started. Those never finished are killed when it goes.
+    static std::unique_ptr<DrawRehearsal> Begin(const Plan& plan,
+                                                std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                                                const std::string& program = "/proc/self/exe");
+    ~DrawRehearsal();
+    DrawRehearsal(const DrawRehearsal&) = delete;
+    DrawRehearsal& operator=(const DrawRehearsal&) = delete;
+    // Hands the shares their part of `plan` (the first frame's textures and quality), waits for
+    // them, then has the whole frame drawn and waits for that: true when every process ran to the
+    // end; false, and one log line for each that did not, otherwise.
+    bool Finish(const Plan& plan);
     // The plan's textures shared out over at most `processes` plans of one round each (one plan
     // when there are none); each still draws the untextured kinds.
     static std::vector<Plan> Spread(const Plan& plan, int processes);
@@ -85,6 +94,17 @@ public:
     // What the driver tells textures apart by: format, filter, compressed copy, power-of-two sides.
     // Textures of one kind build the same variants.
     static std::string KindOf(const Texture& texture);
+
+    // One rehearsing process and the time it must have ended by; killed and reaped if it is left.
+    struct Child {
+        ChildProcess process;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
+private:
+    DrawRehearsal();
+    std::vector<Child> shares_, wholes_;
+    std::chrono::milliseconds timeout_{0};
 };
 
 }  // namespace engine

@@ -177,6 +177,9 @@ Renderer::Renderer(Window* window, std::string programCacheDir)
         // the game's colour rather than nothing.
         window_->ShowColor(window_->config().waitColor);
         DrawRehearsal::Plan plan = DrawRehearsal::For(*window_, *this, programCache_.dir(), {});
+        // The first frame's rehearsal starts now and makes its windows meanwhile (RenderSystem
+        // finishes it before the first frame).
+        rehearsal_ = DrawRehearsal::Begin(plan);
         plan.draw = false;
         DrawRehearsal::RunAside(plan, 1);
         findMissing();
@@ -204,6 +207,7 @@ Renderer::Renderer(Window* window, std::string programCacheDir)
     }
     if (!ok) {
         Log::Error("renderer: shaders failed; nothing will be drawn");
+        rehearsal_.reset();
         return;
     }
     glGenVertexArrays(1, &gl->emptyVao);
@@ -227,6 +231,10 @@ Renderer::Renderer(Window* window, std::string programCacheDir)
 }
 
 Renderer::~Renderer() = default;
+
+std::unique_ptr<DrawRehearsal> Renderer::TakeRehearsal() {
+    return std::move(rehearsal_);
+}
 
 void Renderer::Submit(const DrawItem& item) {
     if (!item.mesh || !item.material) return;

@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class DrawRehearsal;
 class Mesh;
 class Material;
 class Shader;
@@ -101,6 +102,9 @@ public:
     int programsCompiledHere() const { return programsCompiledHere_; }
     // The program folder lacked some of the programs: a first start (or a new driver).
     bool firstStart() const { return firstStart_; }
+    // A first start's rehearsal of its first frame, begun with this renderer; null once taken or
+    // when there is none.
+    std::unique_ptr<DrawRehearsal> TakeRehearsal();
 
     // Draws one frame, not meant to be seen, in which each pipeline of the renderer meets each of
     // these textures once: an opaque and a transparent mesh with each and without, a blob shadow,
@@ -131,6 +135,7 @@ private:
     std::unique_ptr<GlState> gl_;
     int programCount_ = 0, programsCompiledHere_ = 0;
     bool firstStart_ = false;
+    std::unique_ptr<DrawRehearsal> rehearsal_;
 };
 
 }  // namespace engine
