@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SafeJson.h"
 #include "engine/http/HttpSystem.h"
+#include "engine/http/HttpWorker.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/DrawRehearsal.h"
@@ -279,6 +280,7 @@ std::optional<std::string> GameApp::Parse(int argc, char** argv, LaunchOptions& 
 int GameApp::Main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == engine::DrawRehearsal::kFlag)
         return engine::DrawRehearsal::Main(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc == 2 && std::string(argv[1]) == engine::HttpWorker::kFlag) return engine::HttpWorker::Main();
     LaunchOptions o;
     if (auto err = Parse(argc, argv, o)) {
         std::cerr << "scrivel: " << *err << "\n" << Usage();
@@ -433,26 +435,32 @@ int GameApp::Run(const LaunchOptions& o) {
     wc.height = eng.settings().GetInt("window.height", 0);
     wc.vsync = eng.settings().GetBool("window.vsync", true);
     wc.targetFps = std::max(0.0, eng.settings().GetDouble("window.maxFps", 60.0));
-    // The rehearsal starts this binary again; an Android app is not a binary it can start.
+    // The rehearsal and the HTTP requests start this binary again; an Android app is not a binary it
+    // can start.
 #ifdef __ANDROID__
     constexpr bool kRehearseByDefault = false;
+    constexpr bool kRequestsAsideByDefault = false;
 #else
     constexpr bool kRehearseByDefault = true;
+    constexpr bool kRequestsAsideByDefault = true;
 #endif
     wc.rehearseFirstStart = eng.settings().GetBool("render.rehearseFirstStart", kRehearseByDefault);
-    // The server's answers are recorded and replayed too: their system is there before the game asks.
-    if (replay || recorder) engine::HttpSystem::Ensure(eng);
-    if (replay) engine::HttpSystem::Ensure(eng).StandIn();
+    // The HTTP system is there before the game asks: the server's answers are recorded and replayed
+    // too, and each request is made by a short process of this binary, so that libcurl and its TLS
+    // libraries never load into the game's process.
+    engine::HttpSystem& http = engine::HttpSystem::Ensure(eng);
+    if (eng.settings().GetBool("http.ownProcess", kRequestsAsideByDefault))
+        http.client().SetWorkerProgram("/proc/self/exe");
+    if (replay) http.StandIn();
     if (!Boot(eng, wc)) return 4;
     if (replay || recorder) {
         engine::Input* input = eng.GetSystem<engine::Input>();
-        engine::HttpSystem* http = eng.GetSystem<engine::HttpSystem>();
-        if (!input || !http) {
+        if (!input) {
             engine::Log::Error("no input to record or replay; stopping");
             return 4;
         }
-        if (replay) replay->Attach(*input, *http);
-        if (recorder) recorder->Attach(*input, *http);
+        if (replay) replay->Attach(*input, http);
+        if (recorder) recorder->Attach(*input, http);
     }
 
     std::int64_t limit = o.frames;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ClientPump.h"
 #include "TestHttpServer.h"
 #include "engine/http/CurlLibrary.h"
 #include "engine/http/HttpClient.h"
@@ -15,33 +16,11 @@
 namespace {
 
 using engine::HttpClient;
+using test::Outcome;
+using test::PumpUntil;
 using test::ScriptedResponse;
 using test::TestHttpServer;
 using namespace std::chrono_literals;
-
-struct Outcome {
-    int calls = 0;
-    bool ok = false;
-    std::string text;
-    HttpClient::Callback Record() {
-        return [this](bool o, std::string t) {
-            ++calls;
-            ok = o;
-            text = std::move(t);
-        };
-    }
-};
-
-// Polls like the frame loop does until the condition holds or the deadline passes.
-bool PumpUntil(HttpClient& client, const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        client.Poll();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 bool CurlMapped() {
     std::ifstream maps("/proc/self/maps");

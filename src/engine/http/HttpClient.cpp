@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/http/CurlLibrary.h"
+#include "engine/http/HttpWorker.h"
 
 namespace engine {
 namespace {
@@ -48,6 +49,11 @@ struct HttpClient::Request {
     }
 };
 
+struct HttpClient::Aside {
+    HttpWorker worker;
+    Callback callback;
+};
+
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
 HttpClient::HttpClient(Options options) : options_(std::move(options)) {}
@@ -72,11 +78,13 @@ void HttpClient::CloseWhenIdle() {
 }
 
 HttpClient::RequestId HttpClient::Get(const std::string& url, Callback callback) {
+    if (!options_.workerProgram.empty()) return StartAside(url, nullptr, std::move(callback));
     return Start(url, nullptr, std::move(callback));
 }
 
 HttpClient::RequestId HttpClient::PostForm(const std::string& url, const FormFields& fields,
                                            Callback callback) {
+    if (!options_.workerProgram.empty()) return StartAside(url, &fields, std::move(callback));
     const std::string body = EncodeForm(fields);
     return Start(url, &body, std::move(callback));
 }
@@ -173,6 +181,16 @@ HttpClient::RequestId HttpClient::Start(const std::string& url, const std::strin
     return id;
 }
 
+HttpClient::RequestId HttpClient::StartAside(const std::string& url, const FormFields* fields,
+                                             Callback callback) {
+    const RequestId id = nextId_++;
+    HttpWorker::Job job{url, fields != nullptr, fields ? *fields : FormFields{}, options_};
+    job.options.workerProgram.clear();
+    aside_.emplace(
+        id, std::unique_ptr<Aside>(new Aside{HttpWorker(options_.workerProgram, job), std::move(callback)}));
+    return id;
+}
+
 void HttpClient::Fail(RequestId id, Callback callback, std::string error) {
     ready_.push_back(Completion{id, nextSeq_++, false, std::move(error), std::move(callback)});
 }
@@ -223,6 +241,15 @@ void HttpClient::Poll() {
         }
         CloseWhenIdle();
     }
+    for (auto it = aside_.begin(); it != aside_.end();) {
+        if (auto answer = it->second->worker.Poll()) {
+            ready_.push_back(Completion{it->first, nextSeq_++, answer->ok, std::move(answer->text),
+                                        std::move(it->second->callback)});
+            it = aside_.erase(it);  // its process has ended
+        } else {
+            ++it;
+        }
+    }
     // Only what was ready before the first completion ran: a completion that starts a request which
     // fails at once must not keep this loop going.
     const std::uint64_t cutoff = nextSeq_;
@@ -234,6 +261,7 @@ void HttpClient::Poll() {
 }
 
 bool HttpClient::Cancel(RequestId id) {
+    if (aside_.erase(id) > 0) return true;  // its process is killed
     if (auto it = active_.find(id); it != active_.end()) {
         CurlLibrary::Pin();  // dropped midway: its name lookup may still be running
         Drop(*it->second);
@@ -252,12 +280,13 @@ bool HttpClient::Cancel(RequestId id) {
 void HttpClient::CancelAll() {
     if (!active_.empty()) CurlLibrary::Pin();
     while (!active_.empty()) Drop(*active_.begin()->second);
+    aside_.clear();
     ready_.clear();
     CloseWhenIdle();
 }
 
 std::size_t HttpClient::Pending() const {
-    return active_.size() + ready_.size();
+    return active_.size() + aside_.size() + ready_.size();
 }
 
 }  // namespace engine

@@ -13,9 +13,12 @@
 namespace engine {
 
 class CurlLibrary;
+class HttpWorker;
 
 // Non-blocking HTTP over libcurl's multi interface, driven from the main loop. libcurl is loaded
-// for the first request and let go once none is left (CurlLibrary).
+// for the first request and let go once none is left (CurlLibrary). With a worker program, each
+// request is made by a short process of that program instead (HttpWorker), and libcurl is never
+// loaded here; the answers are the same.
 //
 // Every request carries its own completion; Poll() (once per frame) advances all transfers without
 // waiting and calls the completions of finished requests on the calling thread. A completion gets
@@ -35,6 +38,9 @@ public:
         long maxRedirects = 5;
         // Certificate bundle file; empty uses the system's store. Verification is always on.
         std::string caBundlePath;
+        // A program that makes requests when started with HttpWorker::kFlag (this game's binary);
+        // empty makes them in this process.
+        std::string workerProgram;
     };
 
     HttpClient();
@@ -63,6 +69,7 @@ public:
     void SetConnectTimeout(std::chrono::milliseconds timeout) { options_.connectTimeout = timeout; }
     void SetTotalTimeout(std::chrono::milliseconds timeout) { options_.totalTimeout = timeout; }
     void SetMaxBodyBytes(std::size_t bytes) { options_.maxBodyBytes = bytes; }
+    void SetWorkerProgram(std::string program) { options_.workerProgram = std::move(program); }
     const Options& options() const { return options_; }
 
     // Percent-encodes fields as "k=v&k2=v2" (RFC 3986 unreserved characters kept).
@@ -70,6 +77,7 @@ public:
 
 private:
     struct Request;
+    struct Aside;
     struct Completion {
         RequestId id = 0;
         std::uint64_t seq = 0;
@@ -79,6 +87,7 @@ private:
     };
 
     RequestId Start(const std::string& url, const std::string* postBody, Callback callback);
+    RequestId StartAside(const std::string& url, const FormFields* fields, Callback callback);
     void Finish(Request& request, int curlCode);
     void Fail(RequestId id, Callback callback, std::string error);
     void Drop(Request& request);
@@ -93,6 +102,7 @@ private:
     RequestId nextId_ = 1;
     std::uint64_t nextSeq_ = 1;
     std::unordered_map<RequestId, std::unique_ptr<Request>> active_;
+    std::unordered_map<RequestId, std::unique_ptr<Aside>> aside_;  // made by worker processes
     std::deque<Completion> ready_;
 };
 

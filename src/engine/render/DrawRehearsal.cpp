@@ -1,22 +1,16 @@
 #include "engine/render/DrawRehearsal.h"
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <thread>
 
+#include "engine/core/ChildProcess.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -181,37 +175,26 @@ bool DrawRehearsal::RunAside(const Plan& plan, int processes, std::chrono::milli
 }
 
 bool DrawRehearsal::RunOnce(const Plan& plan, std::chrono::milliseconds timeout, const std::string& program) {
-    std::vector<std::string> args{program, kFlag};
+    std::vector<std::string> args{kFlag};
     for (std::string& a : Arguments(plan)) args.push_back(std::move(a));
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (const int err = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-        err != 0) {
-        Log::Warning(std::string("draw rehearsal: cannot start: ") + std::strerror(err));
+    std::string error;
+    auto child = ChildProcess::Start(program, args, false, &error);
+    if (!child) {
+        Log::Warning("draw rehearsal: cannot start: " + error);
         return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    for (;;) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) break;
-        if (r < 0 && errno != EINTR) {
-            Log::Warning(std::string("draw rehearsal: lost: ") + std::strerror(errno));
-            return false;
-        }
+    std::optional<int> status;
+    while (!(status = child->TryWait())) {
         if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            child->Kill();
             Log::Warning("draw rehearsal: stopped after " + std::to_string(timeout.count()) + " ms");
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    Log::Warning(WIFEXITED(status) ? "draw rehearsal: ended with " + std::to_string(WEXITSTATUS(status))
-                                   : "draw rehearsal: ended by signal " + std::to_string(WTERMSIG(status)));
+    if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return true;
+    Log::Warning("draw rehearsal: " + ChildProcess::Describe(*status));
     return false;
 }
 
