@@ -445,6 +445,8 @@ int GameApp::Run(const LaunchOptions& o) {
     constexpr bool kRequestsAsideByDefault = true;
 #endif
     wc.rehearseFirstStart = eng.settings().GetBool("render.rehearseFirstStart", kRehearseByDefault);
+    // The entry scene's sky, shown while a first start gets its drawing ready.
+    wc.waitColor = {0.42f, 0.52f, 0.96f};
     // The HTTP system is there before the game asks: the server's answers are recorded and replayed
     // too, and each request is made by a short process of this binary, so that libcurl and its TLS
     // libraries never load into the game's process.

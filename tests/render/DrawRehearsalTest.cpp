@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,7 @@ TEST(DrawRehearsal, ThePlanReadsBackFromItsArguments) {
     p.programDir = "/tmp/a folder/with = signs/shaders";
     p.textures = {"pixels 1 1 1024 256", "file 1 /tmp/some dir/UI.png"};
     p.draw = false;
+    p.rounds = 3;
     const auto back = DrawRehearsal::Parse(DrawRehearsal::Arguments(p));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->window.mode, p.window.mode);
@@ -68,12 +70,13 @@ TEST(DrawRehearsal, ThePlanReadsBackFromItsArguments) {
     EXPECT_EQ(back->programDir, p.programDir);
     EXPECT_EQ(back->textures, p.textures);
     EXPECT_FALSE(back->draw);
+    EXPECT_EQ(back->rounds, 3);
 }
 
 TEST(DrawRehearsal, ArgumentsItCannotReadAreRefusedWithOneLine) {
     const std::vector<std::string> cases[] = {
-        {"mode=2"}, {"mode=x"},      {"size=0 80"},      {"size=45"},     {"size=45 80 3"},
-        {"draw=2"}, {"quality=5 4"}, {"design=seventy"}, {"colour=blue"}, {"mode"},
+        {"mode=2"},      {"mode=x"},         {"size=0 80"},   {"size=45"}, {"size=45 80 3"}, {"draw=2"},
+        {"quality=5 4"}, {"design=seventy"}, {"colour=blue"}, {"mode"},    {"rounds=0"},     {"rounds=17"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.front());
@@ -171,6 +174,46 @@ TEST(DrawRehearsal, APlanHasTheSmallestTextureOfEachKindAndASmallerWindow) {
     }
 }
 
+// The shares side by side: every texture in exactly one, in no more shares than textures, each of
+// one round and otherwise the whole plan.
+TEST(DrawRehearsal, SharesTakeEachTextureOnceAndOneRoundEach) {
+    DrawRehearsal::Plan whole;
+    whole.programDir = "/data/shaders";
+    whole.window.width = 45;
+    whole.rounds = 4;
+    const struct {
+        int textures, processes;
+        std::size_t shares;
+    } cases[] = {{5, 6, 5}, {5, 2, 2}, {6, 6, 6}, {7, 3, 3}, {0, 6, 1}, {3, 0, 1}, {3, -1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.textures) + " textures, " + std::to_string(c.processes) + " processes");
+        whole.textures.clear();
+        for (int i = 0; i < c.textures; ++i)
+            whole.textures.push_back("pixels 0 0 " + std::to_string(i + 1) + " 1");
+        const auto shares = DrawRehearsal::Spread(whole, c.processes);
+        ASSERT_EQ(shares.size(), c.shares);
+        std::vector<std::string> seen;
+        std::size_t fewest = whole.textures.size(), most = 0;
+        for (const auto& s : shares) {
+            EXPECT_EQ(s.rounds, 1);
+            EXPECT_EQ(s.programDir, whole.programDir);
+            EXPECT_EQ(s.window.width, whole.window.width);
+            EXPECT_TRUE(s.draw);
+            seen.insert(seen.end(), s.textures.begin(), s.textures.end());
+            fewest = std::min(fewest, s.textures.size());
+            most = std::max(most, s.textures.size());
+        }
+        std::sort(seen.begin(), seen.end());
+        auto all = whole.textures;
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(seen, all);
+        if (c.textures > 0) {
+            EXPECT_GE(fewest, 1u);
+            EXPECT_LE(most - fewest, 1u);
+        }
+    }
+}
+
 // No way the rehearsal can fail stops the caller: each says so in one line and returns.
 TEST(DrawRehearsal, AProcessThatFailsOrHangsIsReportedInOneLine) {
     testing_support::TempDir dir;
@@ -193,11 +236,28 @@ TEST(DrawRehearsal, AProcessThatFailsOrHangsIsReportedInOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
-        LogCapture log;
-        EXPECT_EQ(DrawRehearsal::RunAside(plan, 2, std::chrono::milliseconds(200), c.program), c.ok);
-        EXPECT_EQ(log.Count(LogLevel::Warning), c.ok ? 0 : 1);
-        if (c.line) {
-            EXPECT_EQ(log.Count(c.line), 1);
+        {
+            // One after another, the first failure stops the rest.
+            LogCapture log;
+            EXPECT_EQ(DrawRehearsal::RunAside(plan, 2, std::chrono::milliseconds(200), c.program), c.ok);
+            EXPECT_EQ(log.Count(LogLevel::Warning), c.ok ? 0 : 1);
+            if (c.line) {
+                EXPECT_EQ(log.Count(c.line), 1);
+            }
+        }
+        {
+            // All at once, each process that started is waited for and says how it ended; one that
+            // cannot start stops the rest from starting.
+            LogCapture log;
+            const std::vector<DrawRehearsal::Plan> plans(3, plan);
+            EXPECT_EQ(DrawRehearsal::Run(plans, DrawRehearsal::Start::AllAtOnce,
+                                         std::chrono::milliseconds(200), c.program),
+                      c.ok);
+            const int lines = c.ok ? 0 : std::string(c.line) == "cannot start" ? 1 : 3;
+            EXPECT_EQ(log.Count(LogLevel::Warning), lines);
+            if (c.line) {
+                EXPECT_EQ(log.Count(c.line), lines);
+            }
         }
     }
 }
@@ -301,6 +361,50 @@ TEST(DrawRehearsal, RehearsalFrameAndUntexturedMeshesUnderGl) {
     // Untextured and two textures: an opaque and a transparent mesh each, and the blob shadow.
     EXPECT_EQ(r.stats().instances, 6);
     EXPECT_EQ(r.stats().uiDrawCalls, 4);
+}
+
+int DriverCacheEntries(const fs::path& cache) {
+    int n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(cache / "mesa_shader_cache", ec), end; !ec && it != end;
+         it.increment(ec))
+        n += it->is_regular_file() ? 1 : 0;
+    return n;
+}
+
+// While a first start rehearses, its window already shows the game's colour, and showing it made
+// the driver build no draw code (nothing new in its cache), so the window's process keeps none.
+TEST(DrawRehearsal, AWindowShowsItsColourWithoutDrawCode) {
+    const char* cache = std::getenv("SCRIVEL_TEST_DRIVER_CACHE");
+    if (!cache) {
+        if (!HaveXvfb()) GTEST_SKIP() << "no xvfb-run";
+        testing_support::TempDir dir;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        const std::string cmd = "SCRIVEL_TEST_DRIVER_CACHE=" + dir.str() + " XDG_CACHE_HOME=" + dir.str() +
+                                " LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 720x1280x24\" " +
+                                self + " --gtest_filter=" + info->test_suite_name() + "." + info->name();
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return;
+    }
+    WindowConfig cfg;
+    cfg.width = 72;
+    cfg.height = 128;
+    cfg.vsync = false;
+    auto window = Window::Create(cfg);
+    if (!window) GTEST_SKIP() << "no GL here";
+    const int before = DriverCacheEntries(cache);
+    window->ShowColor({0.42f, 0.52f, 0.96f});
+    glFinish();
+    EXPECT_EQ(DriverCacheEntries(cache), before);
+    std::uint8_t pixel[4] = {};
+    // Mesa's software window keeps its back buffer through a swap.
+    glReadBuffer(GL_BACK);
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_NEAR(pixel[0], 107, 1);
+    EXPECT_NEAR(pixel[1], 133, 1);
+    EXPECT_NEAR(pixel[2], 245, 1);
 }
 
 }  // namespace

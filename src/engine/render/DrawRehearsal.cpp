@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -119,7 +120,8 @@ std::vector<std::string> DrawRehearsal::Arguments(const Plan& p) {
                                "msaa=" + std::to_string(w.msaaSamples),
                                "quality=" + quality.str(),
                                "programs=" + p.programDir,
-                               std::string("draw=") + (p.draw ? "1" : "0")};
+                               std::string("draw=") + (p.draw ? "1" : "0"),
+                               "rounds=" + std::to_string(p.rounds)};
     for (const std::string& t : p.textures) a.push_back("texture=" + t);
     return a;
 }
@@ -152,6 +154,8 @@ std::optional<DrawRehearsal::Plan> DrawRehearsal::Parse(const std::vector<std::s
             ok = static_cast<bool>(in >> p.quality.level >> y >> z >> p.quality.resolutionScale) && ok;
             p.quality.msaaSamples = y;
             p.quality.shadows = z != 0;
+        } else if (key == "rounds") {
+            ok = ReadInts(value, {&p.rounds}) && p.rounds >= 1 && p.rounds <= 16 && ok;
         } else if (key == "programs") {
             p.programDir = value;
         } else if (key == "texture") {
@@ -167,35 +171,93 @@ std::optional<DrawRehearsal::Plan> DrawRehearsal::Parse(const std::vector<std::s
     return p;
 }
 
-bool DrawRehearsal::RunAside(const Plan& plan, int processes, std::chrono::milliseconds timeout,
-                             const std::string& program) {
-    for (int i = 0; i < processes; ++i)
-        if (!RunOnce(plan, timeout, program)) return false;
-    return true;
+namespace {
+
+// One rehearsing process and the time it must have ended by; killed and reaped if it is left.
+struct Child {
+    ChildProcess process;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+std::optional<Child> Spawn(const DrawRehearsal::Plan& plan, const std::string& program,
+                           std::chrono::milliseconds timeout) {
+    std::vector<std::string> args{DrawRehearsal::kFlag};
+    for (std::string& a : DrawRehearsal::Arguments(plan)) args.push_back(std::move(a));
+    std::string error;
+    auto process = ChildProcess::Start(program, args, false, &error);
+    if (!process) {
+        Log::Warning("draw rehearsal: cannot start: " + error);
+        return std::nullopt;
+    }
+    return Child{std::move(*process), std::chrono::steady_clock::now() + timeout};
 }
 
-bool DrawRehearsal::RunOnce(const Plan& plan, std::chrono::milliseconds timeout, const std::string& program) {
-    std::vector<std::string> args{kFlag};
-    for (std::string& a : Arguments(plan)) args.push_back(std::move(a));
-    std::string error;
-    auto child = ChildProcess::Start(program, args, false, &error);
-    if (!child) {
-        Log::Warning("draw rehearsal: cannot start: " + error);
-        return false;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+// Waits for the child until its deadline (then it is killed). True when it ran to the end; false
+// and one log line otherwise.
+bool Await(Child& c, std::chrono::milliseconds timeout) {
     std::optional<int> status;
-    while (!(status = child->TryWait())) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            child->Kill();
+    while (!(status = c.process.TryWait())) {
+        if (std::chrono::steady_clock::now() >= c.deadline) {
+            c.process.Kill();
             Log::Warning("draw rehearsal: stopped after " + std::to_string(timeout.count()) + " ms");
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return true;
     Log::Warning("draw rehearsal: " + ChildProcess::Describe(*status));
     return false;
+}
+
+}  // namespace
+
+bool DrawRehearsal::RunAside(const Plan& plan, int processes, std::chrono::milliseconds timeout,
+                             const std::string& program) {
+    return Run(std::vector<Plan>(static_cast<std::size_t>(std::max(processes, 0)), plan),
+               Start::OneAfterAnother, timeout, program);
+}
+
+bool DrawRehearsal::RunFirstFrame(const Plan& plan, std::chrono::milliseconds timeout,
+                                  const std::string& program) {
+    Plan whole = plan;
+    whole.rounds = kRounds;
+    return Run(Spread(plan, kShares), Start::AllAtOnce, timeout, program) &&
+           RunAside(whole, kProcesses, timeout, program);
+}
+
+std::vector<DrawRehearsal::Plan> DrawRehearsal::Spread(const Plan& plan, int processes) {
+    const std::size_t n = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(processes, 1)), 1,
+                                                  std::max<std::size_t>(plan.textures.size(), 1));
+    std::vector<Plan> plans(n, plan);
+    for (Plan& p : plans) {
+        p.textures.clear();
+        p.rounds = 1;
+    }
+    for (std::size_t i = 0; i < plan.textures.size(); ++i) plans[i % n].textures.push_back(plan.textures[i]);
+    return plans;
+}
+
+bool DrawRehearsal::Run(const std::vector<Plan>& plans, Start start, std::chrono::milliseconds timeout,
+                        const std::string& program) {
+    if (start == Start::OneAfterAnother) {
+        for (const Plan& p : plans) {
+            auto child = Spawn(p, program, timeout);
+            if (!child || !Await(*child, timeout)) return false;
+        }
+        return true;
+    }
+    std::vector<Child> children;
+    bool ok = true;
+    for (const Plan& p : plans) {
+        if (auto child = Spawn(p, program, timeout)) {
+            children.push_back(std::move(*child));
+        } else {
+            ok = false;
+            break;
+        }
+    }
+    for (Child& c : children) ok = Await(c, timeout) && ok;
+    return ok;
 }
 
 int DrawRehearsal::Main(const std::vector<std::string>& arguments) {
@@ -227,7 +289,7 @@ int DrawRehearsal::Main(const std::vector<std::string>& arguments) {
         // Mesa's llvmpipe does not always give one draw the same cache key: programs made afresh
         // may ask for another key (one of a few) for the same draw. Each round makes the programs
         // again, so that the cache ends up holding the keys the window's process is likely to ask for.
-        for (int round = 0; round < (plan->draw ? kRounds : 1); ++round) {
+        for (int round = 0; round < (plan->draw ? plan->rounds : 1); ++round) {
             Renderer renderer(window.get(), plan->programDir);
             if (!renderer.hasGl()) return 4;
             if (!plan->draw) break;

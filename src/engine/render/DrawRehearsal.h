@@ -26,11 +26,13 @@ class DrawRehearsal {
 public:
     // The first argument that makes this binary rehearse and exit.
     static constexpr const char* kFlag = "--rehearse-draws";
-    // Times the frame is drawn in each process, each time with programs made afresh, and how many
-    // processes draw it, one after the other: a second process meets keys the first did not
-    // (see Main), a third hardly any more.
-    static constexpr int kRounds = 4;
-    static constexpr int kProcesses = 2;
+    // The first frame is drawn first by up to kShares processes side by side, each with a share of
+    // the textures, so that the driver builds most variants at once in several processes; then
+    // whole by kProcesses more, one after the other, kRounds times each with programs made afresh.
+    // These find the shares' variants in the cache and meet the keys the shares did not (see Main).
+    static constexpr int kShares = 6;
+    static constexpr int kRounds = 2;
+    static constexpr int kProcesses = 1;
 
     struct Plan {
         WindowConfig window;
@@ -41,6 +43,8 @@ public:
         std::vector<std::string> textures;
         // False: only compile and store the missing programs.
         bool draw = true;
+        // Times the frame is drawn, each time with programs made afresh (1 to 16).
+        int rounds = kRounds;
     };
 
     // What the window's process would draw with: its window, quality and program folder, and one
@@ -51,12 +55,25 @@ public:
     static std::vector<std::string> Arguments(const Plan& plan);
     static std::optional<Plan> Parse(const std::vector<std::string>& arguments);
 
-    // Runs the plan in processes of `program` (this binary unless told), one after the other,
-    // waiting for each at most `timeout` (then it is killed). True when all ran to the end; false
-    // and one log line otherwise.
+    // Runs the plan in `processes` processes of `program` (this binary unless told), one after the
+    // other (see Run).
     static bool RunAside(const Plan& plan, int processes = kProcesses,
                          std::chrono::milliseconds timeout = std::chrono::seconds(30),
                          const std::string& program = "/proc/self/exe");
+    enum class Start { AllAtOnce, OneAfterAnother };
+    // One process of `program` per plan, waiting for each at most `timeout` from its start (then it
+    // is killed). True when all ran to the end; false and one log line for each that did not. One
+    // after another, none starts after one that failed; all at once, none after one that could not
+    // be started.
+    static bool Run(const std::vector<Plan>& plans, Start start,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                    const std::string& program = "/proc/self/exe");
+    // The first frame's whole rehearsal (see kShares); false after the first step that failed.
+    static bool RunFirstFrame(const Plan& plan, std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                              const std::string& program = "/proc/self/exe");
+    // The plan's textures shared out over at most `processes` plans of one round each (one plan
+    // when there are none); each still draws the untextured kinds.
+    static std::vector<Plan> Spread(const Plan& plan, int processes);
     // The rehearsing process: arguments after kFlag. 0 when every draw was made.
     static int Main(const std::vector<std::string>& arguments);
 
@@ -68,9 +85,6 @@ public:
     // What the driver tells textures apart by: format, filter, compressed copy, power-of-two sides.
     // Textures of one kind build the same variants.
     static std::string KindOf(const Texture& texture);
-
-private:
-    static bool RunOnce(const Plan& plan, std::chrono::milliseconds timeout, const std::string& program);
 };
 
 }  // namespace engine

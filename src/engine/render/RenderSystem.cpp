@@ -132,7 +132,7 @@ void RenderSystem::RenderFrame() {
     if (frames_ == 0 && r.hasGl() && r.firstStart() && window_->config().rehearseFirstStart) {
         std::vector<Texture*> textures(Texture::All().begin(), Texture::All().end());
         const auto t0 = std::chrono::steady_clock::now();
-        if (DrawRehearsal::RunAside(DrawRehearsal::For(*window_, r, programDir_, textures)))
+        if (DrawRehearsal::RunFirstFrame(DrawRehearsal::For(*window_, r, programDir_, textures)))
             Log::Info("render: first frame rehearsed aside in " +
                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - t0)

@@ -173,6 +173,9 @@ Renderer::Renderer(Window* window, std::string programCacheDir)
     // compiler's code is then never touched in this one.
     if (!missing.empty() && window_->config().rehearseFirstStart) {
         firstStart_ = true;
+        // The rehearsal takes a second or two before the first frame; meanwhile the window shows
+        // the game's colour rather than nothing.
+        window_->ShowColor(window_->config().waitColor);
         DrawRehearsal::Plan plan = DrawRehearsal::For(*window_, *this, programCache_.dir(), {});
         plan.draw = false;
         DrawRehearsal::RunAside(plan, 1);

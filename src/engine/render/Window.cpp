@@ -217,6 +217,18 @@ void Window::Swap() {
     if (window_ && config_.mode == DisplayMode::Windowed) SDL_GL_SwapWindow(window_);
 }
 
+void Window::ShowColor(const glm::vec3& color) {
+    if (!window_ || config_.mode != DisplayMode::Windowed || config_.hidden) return;
+    // A whole-window clear: a scissored one would be drawn as a quad.
+    const glm::ivec2 size = drawableSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
+}
+
 void Window::SetSize(int width, int height) {
     if (window_ && config_.mode == DisplayMode::Windowed) {
         SDL_SetWindowSize(window_, width, height);

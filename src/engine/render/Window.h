@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ struct WindowConfig {
     // On a first start, the first frame is rehearsed in a process of this binary first
     // (DrawRehearsal); only a binary that answers DrawRehearsal::kFlag may ask for it.
     bool rehearseFirstStart = false;
+    // What a shown window holds while a first start gets its drawing ready (the loading screen's
+    // colour), in place of an undrawn window.
+    glm::vec3 waitColor{0.07f, 0.08f, 0.11f};
     bool resizable = true;
     // Ask for a GLES 3.0 context in place of desktop GL 3.3 core (phones, and the shader check).
     bool gles = false;
@@ -76,6 +80,9 @@ public:
     // Pumps SDL events and hands each one over. Returns false once the user asked to quit.
     bool PollEvents(const std::function<void(const SDL_Event&)>& handler);
     void Swap();
+    // Fills a shown window with one colour and shows it. A clear takes no program, so a software
+    // driver builds no draw code for it.
+    void ShowColor(const glm::vec3& color);
     // Headless and tests: pretend the window has this drawable size.
     void SetSize(int width, int height);
 
