@@ -71,6 +71,7 @@ bool Matches(const PlayerInfo& p, const Expected& e) {
 // The child: its own engine on the shared data folder, continuing after change `done`.
 [[noreturn]] void PlayForever(const std::string& dataDir, int64_t done, int reportFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    testing_support::SlowStartIfAsked();
     engine::Log::SetEcho(false);
     player_test::FixedClock clock(player_test::kT0);
     scrivel::AppConstant::GamePrefix = "Scrivel/";
@@ -98,6 +99,7 @@ TEST(PlayerKill, EveryReturnedChangeSurvivesSigkill) {
     std::mt19937 rng(seed);
 
     constexpr int kRounds = 40;
+    constexpr std::chrono::seconds kFirstChangeWait{60};
     int64_t onDisk = 0;  // changes the record held after the previous round
     int roundsWithChanges = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -112,14 +114,16 @@ TEST(PlayerKill, EveryReturnedChangeSurvivesSigkill) {
         }
         close(fds[1]);
 
-        // Mostly mid-play; one round in four dies while starting up or on its first changes.
-        const int delayUs =
-            (rng() % 4 == 0) ? static_cast<int>(rng() % 5000) : 5000 + static_cast<int>(rng() % 100000);
+        // One round in four dies while starting up or on its first changes, timed from the start.
+        // The others die mid-play, timed from the child's first change: on a busy machine the
+        // start alone may take longer than any delay from the start.
+        const bool early = rng() % 4 == 0;
+        const auto delay = std::chrono::microseconds(early ? rng() % 5000 : rng() % 100000);
         int64_t last = onDisk;
         std::string carry;
-        const bool readOk =
-            ReadReports(fds[0], std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs), false,
-                        last, carry);
+        bool readOk = early || ReadReports(fds[0], std::chrono::steady_clock::now() + kFirstChangeWait, false,
+                                           last, carry, onDisk);
+        readOk = readOk && ReadReports(fds[0], std::chrono::steady_clock::now() + delay, false, last, carry);
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -130,6 +134,7 @@ TEST(PlayerKill, EveryReturnedChangeSurvivesSigkill) {
             << "the child stopped by itself with code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
             << " (3: it did not find the record the last round left)";
         ASSERT_TRUE(carry.empty()) << "a torn report";
+        ASSERT_TRUE(early || last > onDisk) << "no change within " << kFirstChangeWait.count() << " s";
 
         std::string text;
         {

@@ -59,6 +59,7 @@ State AfterWrites(int64_t w) {
 // that returned true. It never stops by itself.
 [[noreturn]] void WriteForever(const std::string& file, int64_t next, int reportFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    testing_support::SlowStartIfAsked();
     engine::Log::SetEcho(false);
     Prefs prefs;
     if (!prefs.Open(file)) _exit(3);
@@ -80,6 +81,7 @@ TEST(PrefsKill, LastReturnedWriteSurvivesSigkill) {
     std::mt19937 rng(seed);
 
     constexpr int kRounds = 60;
+    constexpr std::chrono::seconds kFirstWriteWait{60};
     State disk;  // what the file held after the previous round
     int64_t totalWrites = 0;
     int roundsWithWrites = 0;
@@ -96,13 +98,16 @@ TEST(PrefsKill, LastReturnedWriteSurvivesSigkill) {
         }
         close(fds[1]);
 
-        // Mostly mid-stream; one round in four dies while opening or on its first writes.
-        const int delayUs =
-            (rng() % 4 == 0) ? static_cast<int>(rng() % 3000) : 3000 + static_cast<int>(rng() % 120000);
+        // One round in four dies while opening or on its first writes, timed from the start. The
+        // others die mid-stream, timed from the child's first write: on a busy machine the start
+        // alone may take longer than any delay from the start.
+        const bool early = rng() % 4 == 0;
+        const auto delay = std::chrono::microseconds(early ? rng() % 3000 : rng() % 120000);
         int64_t last = before;
         std::string carry;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs);
-        const bool readOk = ReadReports(fds[0], deadline, false, last, carry);
+        bool readOk = early || ReadReports(fds[0], std::chrono::steady_clock::now() + kFirstWriteWait, false,
+                                           last, carry, before);
+        readOk = readOk && ReadReports(fds[0], std::chrono::steady_clock::now() + delay, false, last, carry);
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -113,6 +118,7 @@ TEST(PrefsKill, LastReturnedWriteSurvivesSigkill) {
             << "the child stopped by itself with code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
             << " (3: open failed, 4: a write failed)";
         ASSERT_TRUE(carry.empty()) << "a torn report";
+        ASSERT_TRUE(early || last > before) << "no write within " << kFirstWriteWait.count() << " s";
 
         Prefs prefs;
         LogCapture cap;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 namespace testing_support {
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ TempDir::~TempDir() {
 }
 
 bool ReadReports(int fd, std::chrono::steady_clock::time_point deadline, bool untilEof, int64_t& last,
-                 std::string& carry) {
+                 std::string& carry, int64_t returnAbove) {
     char buf[8192];
     for (;;) {
         int timeoutMs = -1;
@@ -56,7 +57,13 @@ bool ReadReports(int fd, std::chrono::steady_clock::time_point deadline, bool un
         size_t whole = carry.size() / sizeof(int64_t) * sizeof(int64_t);
         if (whole > 0) std::memcpy(&last, carry.data() + whole - sizeof(int64_t), sizeof(int64_t));
         carry.erase(0, whole);
+        if (whole > 0 && last > returnAbove) return true;
     }
+}
+
+void SlowStartIfAsked() {
+    if (const char* ms = std::getenv("SCRIVEL_KILL_SLOW_START_MS"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::strtol(ms, nullptr, 10)));
 }
 
 std::string ResourceRoot() {

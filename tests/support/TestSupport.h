@@ -22,10 +22,14 @@ private:
 };
 
 // Reads whole 8-byte reports (a child's int64 counters) from a pipe until `deadline`, or until it
-// closes when `untilEof`; `last` is the newest report, `carry` holds a partly read one.
-// False on a read error.
+// closes when `untilEof`, or as soon as a report above `returnAbove` has come; `last` is the newest
+// report, `carry` holds a partly read one. False on a read error.
 bool ReadReports(int fd, std::chrono::steady_clock::time_point deadline, bool untilEof, int64_t& last,
-                 std::string& carry);
+                 std::string& carry, int64_t returnAbove = INT64_MAX);
+
+// In the child of a kill test: sleeps SCRIVEL_KILL_SLOW_START_MS milliseconds first when that is
+// set, to play a busy machine's slow start on demand.
+void SlowStartIfAsked();
 
 // The repository's resources/ folder.
 std::string ResourceRoot();
