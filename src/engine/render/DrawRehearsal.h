@@ -33,9 +33,11 @@ public:
     // variants at once in several processes; then whole by kProcesses more, one after the other,
     // kRounds times each with programs made afresh. These find the shares' variants in the cache
     // and meet the keys the shares did not (see Main).
+    // With fewer processes after the shares, the window's process still met keys none had built,
+    // on a first or a later start, in some runs.
     static constexpr int kShares = 6;
     static constexpr int kRounds = 2;
-    static constexpr int kProcesses = 1;
+    static constexpr int kProcesses = 3;
 
     struct Plan {
         WindowConfig window;
